@@ -1,0 +1,122 @@
+#include "console/line_editor.h"
+
+namespace vorskala {
+
+namespace {
+
+bool isWordChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+LineEditor::LineEditor(Screen& screen) : screen_(screen), startRow_(screen.row()), startCol_(screen.col()) {}
+
+bool LineEditor::typeChar(std::uint8_t ch) {
+    if (!insert_ && pos_ < text_.size()) {
+        text_[pos_++] = static_cast<char>(ch);
+        return true;
+    }
+    if (text_.size() >= kMaxLength) return false;
+    text_.insert(pos_++, 1, static_cast<char>(ch));
+    return true;
+}
+
+LineEditor::Result LineEditor::key(const KeyEvent& key) {
+    const std::size_t oldLength = text_.size();
+    bool ok = true;
+    if (key.kind == KeyEvent::Kind::character) {
+        std::uint8_t c = key.ch;
+        if (c >= 32) {
+            ok = typeChar(c);
+        } else {
+            switch (c) {
+                case ctl::enter: return Result::done;
+                case ctl::ctrlC: return Result::interrupt;
+                case ctl::backspace:
+                    if (pos_ > 0) text_.erase(--pos_, 1);
+                    else if (!text_.empty()) text_.erase(0, 1);
+                    break;
+                case ctl::ctrlK: pos_ = 0; break;
+                case ctl::ctrlN: pos_ = text_.size(); break;
+                case ctl::ctrlB: {
+                    while (pos_ > 0 && !isWordChar(text_[pos_ - 1])) --pos_;
+                    while (pos_ > 0 && isWordChar(text_[pos_ - 1])) --pos_;
+                    break;
+                }
+                case ctl::ctrlF: {
+                    while (pos_ < text_.size() && isWordChar(text_[pos_])) ++pos_;
+                    while (pos_ < text_.size() && !isWordChar(text_[pos_])) ++pos_;
+                    break;
+                }
+                case ctl::ctrlE: text_.erase(pos_); break;
+                case ctl::esc:
+                case ctl::ctrlU:
+                    text_.clear();
+                    pos_ = 0;
+                    break;
+                case ctl::tab:
+                    do {
+                        ok = typeChar(' ');
+                    } while (ok && pos_ % 8 != 0);
+                    break;
+                case ctl::ctrlR: insert_ = !insert_; break;
+                default: ok = false; break;
+            }
+        }
+    } else if (key.kind == KeyEvent::Kind::special) {
+        switch (key.scan) {
+            case scan::left:
+                if (pos_ > 0) --pos_;
+                break;
+            case scan::right:
+                if (pos_ < text_.size()) ++pos_;
+                else ok = typeChar(' ');
+                break;
+            case scan::home: pos_ = 0; break;
+            case scan::end: pos_ = text_.size(); break;
+            case scan::del:
+                if (pos_ < text_.size()) text_.erase(pos_, 1);
+                break;
+            case scan::ctrlLeft: return this->key(KeyEvent::character(ctl::ctrlB));
+            case scan::ctrlRight: return this->key(KeyEvent::character(ctl::ctrlF));
+            case scan::ctrlEnd: text_.erase(pos_); break;
+            case scan::ins: insert_ = !insert_; break;
+            default: ok = false; break;
+        }
+    } else {
+        return Result::editing;  // a lone modifier does nothing here
+    }
+    redraw(oldLength);
+    return ok ? Result::editing : Result::refused;
+}
+
+void LineEditor::placeAt(std::size_t index) {
+    if (index == 0) {
+        screen_.placeCursor(startRow_, startCol_);
+        return;
+    }
+    int linear = startCol_ - 1 + static_cast<int>(index);
+    if (linear % kCols == 0 && index == text_.size()) {
+        // Just past the last column of a row: the logical column 81.
+        screen_.placeCursor(startRow_ + linear / kCols - 1, kCols + 1);
+    } else {
+        screen_.placeCursor(startRow_ + linear / kCols, linear % kCols + 1);
+    }
+}
+
+void LineEditor::redraw(std::size_t oldLength) {
+    auto scrolledBefore = screen_.scrollCount();
+    screen_.placeCursor(startRow_, startCol_);
+    for (char c : text_) screen_.putChar(static_cast<std::uint8_t>(c));
+    for (std::size_t i = text_.size(); i < oldLength; ++i) screen_.putChar(' ');
+    startRow_ -= static_cast<int>(screen_.scrollCount() - scrolledBefore);
+    placeAt(pos_);
+}
+
+void LineEditor::finish() {
+    placeAt(text_.size());
+    screen_.newline();
+}
+
+}  // namespace vorskala

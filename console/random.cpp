@@ -1,0 +1,25 @@
+#include "console/random.h"
+
+#include <bit>
+
+namespace vorskala {
+
+float Random::unit() {
+    std::uint64_t next = (static_cast<std::uint64_t>(seed_) * 16598013u + 12820163u) & 0xFFFFFFu;
+    seed_ = static_cast<std::uint32_t>(next);
+    return static_cast<float>(seed_) / 16777216.0f;
+}
+
+float secondsSinceMidnight(const TimeOfDay& time) {
+    float whole = static_cast<float>((time.hours * 60 + time.minutes) * 60 + time.seconds);
+    return whole + static_cast<float>(time.hundredths) / 100.0f;
+}
+
+void Random::reseed(const TimeOfDay& time) {
+    auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(secondsSinceMidnight(time)));
+    auto w2 = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
+    auto w3 = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
+    seed_ = ((w2 ^ w3) << 8) | (seed_ & 0xFFu);
+}
+
+}  // namespace vorskala

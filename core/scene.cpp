@@ -1,0 +1,56 @@
+#include "core/scene.h"
+
+namespace vorskala {
+
+void runScenes(Game& game, Scene first) {
+    Scene scene = first;
+    while (scene) {
+        try {
+            while (scene) {
+                game.current = scene;
+                ++game.transfers;
+                game.console.pollEvents();  // before the scene's first step
+                scene = scene.fn(game);
+            }
+        } catch (const SceneTransfer& transfer) {
+            scene = transfer.next;
+        }
+    }
+}
+
+TrapHandler transferTo(Scene scene) {
+    return [scene] { throw SceneTransfer{scene}; };
+}
+
+Scene choose(std::string_view line, std::initializer_list<Choice> choices, Scene otherwise) {
+    for (const Choice& c : choices)
+        if (line == c.keyword) return c.next;
+    return otherwise;
+}
+
+Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::string_view prompt,
+           std::initializer_list<Choice> choices, Scene otherwise) {
+    Console& c = game.console;
+    c.clearScreen();
+    for (std::string_view line : lines) c.printLine(line);
+    return choose(c.readLine(prompt), choices, otherwise);
+}
+
+bool buy(PlayerState& state, int price) {
+    if (state.money < price) return false;
+    state.money = static_cast<i16>(state.money - price);
+    return true;
+}
+
+Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys) {
+    Console& c = game.console;
+    for (;;) {
+        game.state.keyBuffer = c.pollKey();
+        for (std::string_view line : lines) c.printLine(line);
+        for (const Choice& k : keys)
+            if (game.state.keyBuffer == k.keyword) return k.next;
+        c.sleepSeconds(1);
+    }
+}
+
+}  // namespace vorskala

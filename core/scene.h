@@ -1,0 +1,69 @@
+// Scenes and the runner. A scene is a plain function over the game that does
+// its steps and names the scene that follows; the runner loops over them, so
+// a game of any length uses the stack of one scene.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "console/console.h"
+#include "core/player_state.h"
+
+namespace vorskala {
+
+struct Game;
+struct Scene;
+using SceneFn = Scene (*)(Game&);
+
+struct Scene {
+    SceneFn fn = nullptr;
+    constexpr Scene() = default;
+    constexpr Scene(SceneFn f) : fn(f) {}  // NOLINT: `return yardHub;` names the next scene
+    explicit constexpr operator bool() const { return fn != nullptr; }
+    friend constexpr bool operator==(Scene, Scene) = default;
+};
+
+// A trap handler that transfers: raised at the poll point, caught only by
+// the runner, so the abandoned scene leaves nothing behind.
+struct SceneTransfer {
+    Scene next;
+};
+
+struct Game {
+    explicit Game(Console& c) : console(c) {}
+    Console& console;
+    PlayerState state;
+    Scene current;                // the scene being played
+    std::uint64_t transfers = 0;  // scenes entered so far
+};
+
+// Plays scenes from `first` until one ends the program (ProgramEnd leaves).
+void runScenes(Game& game, Scene first);
+
+// A trap handler that transfers to `scene`.
+TrapHandler transferTo(Scene scene);
+
+// One entry of a keyword table: the whole typed line must equal `keyword`.
+struct Choice {
+    std::string_view keyword;  // CP437: write "..."_cp
+    Scene next;
+};
+
+// The first entry whose keyword equals `line` exactly, else `otherwise`.
+Scene choose(std::string_view line, std::initializer_list<Choice> choices, Scene otherwise);
+
+// The usual menu: clear, print the lines, read the answer at `prompt`, choose.
+Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::string_view prompt,
+           std::initializer_list<Choice> choices, Scene otherwise);
+
+// The money test of a purchase: when money >= price the price is taken and
+// true returned; otherwise nothing changes.
+bool buy(PlayerState& state, int price);
+
+// The once-a-second single-key question: pollKey into keyBuffer, print the
+// lines (below whatever is on screen), act on a key that equals one of the
+// choices; otherwise pause a second and ask again.
+Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys);
+
+}  // namespace vorskala

@@ -1,0 +1,32 @@
+// The game core's scenes: the start of a game, the yard hub, the shared exits,
+// the endings and the inventory.
+#pragma once
+
+#include "core/scene.h"
+
+namespace vorskala {
+
+// Start sequence.
+Scene nameEntry(Game& game);
+Scene bonusName(Game& game);
+void titleBanner(Game& game);
+Scene welcomeScreen(Game& game);
+void phoneIntro(Game& game);
+
+// The yard and the shared exits.
+Scene yardHub(Game& game);
+Scene notEnoughMoney(Game& game);
+Scene noFirecrackers(Game& game);
+
+// Endings.
+Scene gameOver(Game& game);
+Scene timedDeath(Game& game);
+Scene winScreen(Game& game);
+Scene quitMenu(Game& game);
+Scene yardExit(Game& game);  // the yard's "pois": credits, then the end
+void creditsScreen(Game& game);
+
+// Returns to its caller after its pause.
+void inventoryScreen(Game& game);
+
+}  // namespace vorskala
