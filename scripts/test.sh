@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. With --sanitize: the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+dir=build
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-asan
+  args=(-DCMAKE_BUILD_TYPE=Debug -DVORSKALA_SANITIZE=address,undefined -DVORSKALA_BENCH=OFF)
+fi
+[ -n "${CI:-}" ] && args+=(-DVORSKALA_WERROR=ON)
+cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
+cmake --build "$dir"
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
