@@ -294,7 +294,9 @@ void AlsaSpeaker::Shared::run() {
             q.timed = true;
             if (f < first || timings.size() >= kMaxTimings) continue;  // begun before this stream
             Nanos sounds = handed + (static_cast<Nanos>(delay) + (f - first)) * kSecond / frameRate;
-            timings.push_back({q.n.start, handed, sounds});
+            Nanos writeFrom = frameTime(st.origin, frameRate, first);
+            timings.push_back({q.n.start, frameTime(st.origin, frameRate, f), writeFrom, handed, sounds,
+                               writeFrom < st.origin + lead});
         }
         st.written += n;
         frames += static_cast<std::uint64_t>(n);

@@ -32,11 +32,15 @@ struct AlsaSpeakerOptions {
     Nanos linger = 250'000'000;
 };
 
-// How a sounding note's first frame went to the device.
+// How a sounding note's first frame went to the device. Stream times are
+// the clock times at which the stream's frames are due to sound.
 struct NoteTiming {
     Nanos scheduled = 0;  // the note's start on the console's clock
-    Nanos handed = 0;     // clock time of the write that carried its first frame
-    Nanos sounds = 0;     // when the device said that frame would sound (handed + the device's delay)
+    Nanos placed = 0;     // stream time of its first frame
+    Nanos writeFrom = 0;  // stream time of the first frame of the write that carried it
+    Nanos handed = 0;     // clock time of that write (about `lead` before writeFrom)
+    Nanos sounds = 0;     // when the device's own delay says the note's first frame sounds
+    bool opening = false;  // in the first `lead` of a stream, which goes over at once as it opens
 };
 
 class AlsaSpeaker : public Speaker {
