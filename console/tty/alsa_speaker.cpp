@@ -210,6 +210,7 @@ void AlsaSpeaker::Shared::run() {
         if (!st.running) {
             while (!notes.empty() && notes.front().end() <= now) notes.pop_front();
             if (notes.empty()) {
+                changed.notify_all();  // quiet now, for whoever waits for that
                 changed.wait(lock);
                 continue;
             }
@@ -240,7 +241,9 @@ void AlsaSpeaker::Shared::run() {
             restart(now);
             continue;
         }
-        if (notes.empty() && next >= st.quietFrom + options.linger) {
+        // Nothing more to sound soon: let the stream end (a later note opens a new one).
+        bool nothingSoon = notes.empty() || notes.front().n.start >= next + options.linger + lead;
+        if (nothingSoon && next >= st.quietFrom + options.linger) {
             if (now < next) {  // let the device play what it holds
                 changed.wait_for(lock, span(next - now));
                 continue;

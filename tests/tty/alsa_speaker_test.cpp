@@ -102,6 +102,29 @@ TEST(AlsaSpeaker, PlaysNotesOnTheDeviceAtTheirTimes) {
     }
 }
 
+TEST(AlsaSpeaker, ALongSilenceEndsTheStream) {
+    // Notes a second apart play on two streams; the device is not fed a
+    // second of silence in between.
+    SteadyClock clock;
+    std::string path = capturePath("gap");
+    std::vector<NoteTiming> timings;
+    {
+        AlsaSpeaker speaker(clock, captureDevice(path));
+        ASSERT_EQ(speaker.waitForDevice(kPatience), AlsaSpeaker::Device::open);
+        Nanos t0 = clock.now() + 60 * kMs;
+        speaker.play({1047, 20 * kMs, 20 * kMs}, t0);
+        speaker.play({1047, 20 * kMs, 20 * kMs}, t0 + 1000 * kMs);
+        ASSERT_TRUE(speaker.waitUntilQuiet(kPatience));
+        timings = speaker.timings();
+    }
+    ASSERT_EQ(timings.size(), 2u);
+    EXPECT_TRUE(timings[0].opening);
+    EXPECT_TRUE(timings[1].opening);
+    auto samples = readSamples(path);
+    EXPECT_LT(samples.size(), 48000u * 8 / 10);
+    EXPECT_EQ(soundRuns(samples).size(), 2u);
+}
+
 TEST(AlsaSpeaker, StopSilencesAtOnce) {
     SteadyClock clock;
     std::string path = capturePath("stop");
