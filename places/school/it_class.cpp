@@ -1,0 +1,77 @@
+// The computer class at the end of the chase: the teacher, his bribe, and the
+// computer's wires once he has gone.
+#include "core/scenes.h"
+#include "places/school/computer.h"
+#include "places/school/rooms.h"
+
+namespace vorskala {
+
+Scene computerClass(Game& g) {
+    // Anything the teacher does not understand sends the player back into
+    // the corridors.
+    return menu(g, {"juokset atk luokkaan turvaan ", "jossa näet atk maikan"_cp, "sano = sano maikalle että rexillä on asiaa"_cp,
+                    "ra = anna rahaa maikalle", "sano2 = sano maikalle että nyt on ruoka tunti et lähe syömään"_cp,
+                    "pois = juoxe karkuun ikkunasta"},
+                ": ",
+                {
+                    {"ra", teacherBribe},
+                    {"sano", teacherGone},
+                    {"pois", yardHub},
+                    {"sano2", lunchExcuse},
+                },
+                chaseStepA);
+}
+
+Scene teacherBribe(Game& g) {
+    Console& c = g.console;
+    c.clearScreen();
+    c.reseedFromClock();
+    const i16 amount = bribeAmount(c, g.state.money);
+    c.printText("Annat maikalle ");
+    c.printInt(amount);
+    c.printLine("mk ja hän kiittää ja lupaa nostaa "_cp);
+    c.printLine("Arvosanasi 10");
+    g.state.money -= amount;
+    c.sleepSeconds(9);
+    return computerClass;
+}
+
+Scene lunchExcuse(Game& g) {
+    Console& c = g.console;
+    // Under the class menu, not on a screen of its own.
+    c.printLine("Maikka sanoo että eihän vielä edes oo ruoka tunti."_cp);
+    c.sleepSeconds(7);
+    return chaseStepA;
+}
+
+Scene teacherGone(Game& g) {
+    return menu(g, {"maikka lähtee pois mitä nyt teet"_cp, "revi = revi irti tietokoneen johdot",
+                    "pois = juoxe karkuun ikkunasta", "tie = mene käyttämään tietokonetta"_cp},
+                ": ",
+                {
+                    {"revi", tearWires},
+                    {"tie", driveC},
+                    {"pois", yardHub},
+                },
+                teacherGone);
+}
+
+Scene tearWires(Game& g) {
+    Console& c = g.console;
+    PlayerState& s = g.state;
+    c.clearScreen();
+    // Only a computer the virus has wrecked is safe to strip.
+    if (s.schoolPcBroken > 0) {
+        s.wires += 1;
+        c.printLine("revit johdot irti koneesta ja otat ");
+        c.printLine("kasan johtoja mukaan");
+        c.sleepSeconds(7);
+        return yardHub;
+    }
+    c.printLine("saat säkärin johdoista "_cp);
+    s.lives -= 1;
+    c.sleepSeconds(5);
+    return teacherGone;
+}
+
+}  // namespace vorskala
