@@ -6,8 +6,14 @@
 namespace vorskala {
 
 Scene canteen(Game& g) {
-    return menu(g, {"Kävelet rennosti ruokalaan ja keittäjät"_cp, "katsovat pirullisesti sinua...", "p = puhu keittäjien kanssa"_cp,
-                    "k = mene kello huoneeseen", "pois = alkuun"},
+    return menu(g,
+                {
+                    "Kävelet rennosti ruokalaan ja keittäjät"_cp,
+                    "katsovat pirullisesti sinua...",
+                    "p = puhu keittäjien kanssa"_cp,
+                    "k = mene kello huoneeseen",
+                    "pois = alkuun",
+                },
                 ": ",
                 {
                     {"pois", yardHub},
@@ -19,8 +25,14 @@ Scene canteen(Game& g) {
 
 Scene cooksTalk(Game& g) {
     // "pois" is offered but not taken: the cooks just ask again.
-    return menu(g, {"Mitä kysyt tai sanot heille?"_cp, "v = kerro vitsi", "k = kerro heille että käytävässä on hyvä hiiri keittoon"_cp,
-                    "t = tarjoa lahjuxia paremman ruoan hyväxi"_cp, "pois = alkuun"},
+    return menu(g,
+                {
+                    "Mitä kysyt tai sanot heille?"_cp,
+                    "v = kerro vitsi",
+                    "k = kerro heille että käytävässä on hyvä hiiri keittoon"_cp,
+                    "t = tarjoa lahjuxia paremman ruoan hyväxi"_cp,
+                    "pois = alkuun",
+                },
                 ": ",
                 {
                     {"v", cooksJoke},
@@ -31,33 +43,35 @@ Scene cooksTalk(Game& g) {
 }
 
 Scene cooksBribe(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
     // No reseed: the cooks' share continues the generator's sequence.
-    const i16 amount = bribeAmount(c, g.state.money);
-    g.state.money -= amount;
-    c.printText("Tarjoat rahaa");
-    c.printInt(amount);
-    c.printLine(" mk:ta heille he ottavat");
-    c.printLine("rahan vastaan mutta eivät kiitä ja tuskin"_cp);
-    c.printLine("käyttävät sitä oppilaitten hyväxi vaan itselleen"_cp);
-    c.sleepSeconds(15);
-    return cooksTalk;
+    return bribe(g, "Tarjoat rahaa", " mk:ta heille he ottavat",
+                 {
+                     "rahan vastaan mutta eivät kiitä ja tuskin"_cp,
+                     "käyttävät sitä oppilaitten hyväxi vaan itselleen"_cp,
+                 },
+                 15, cooksTalk);
 }
 
 Scene cooksJoke(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"Kerrot vitsin...", "Tex Willer ja Nalle Puh pelasivat korttia. Nalle",
-                  "Puh voitti ja Tex Willer hävisi koko ajan.Lopulta"_cp, "Tex Willer ei enää jaksanut. Hän istahti lopen "_cp,
-                  "uupuneena sängyn laidalle ja huokaisi "_cp, "- PUH HUIJAA.(EH HEH HEH)", "keittäjät nauraa ihan täbönä!!"_cp});
-    c.sleepSeconds(15);
-    return canteen;
+    // The laugh ends the talk: back to the canteen, not to the cooks.
+    return tell(g,
+                {"Kerrot vitsin...", "Tex Willer ja Nalle Puh pelasivat korttia. Nalle",
+                 "Puh voitti ja Tex Willer hävisi koko ajan.Lopulta"_cp,
+                 "Tex Willer ei enää jaksanut. Hän istahti lopen "_cp, "uupuneena sängyn laidalle ja huokaisi "_cp,
+                 "- PUH HUIJAA.(EH HEH HEH)", "keittäjät nauraa ihan täbönä!!"_cp},
+                15, canteen);
 }
 
 Scene cooksGone(Game& g) {
-    return menu(g, {"Keittäjät lähtevät nopeasti käytävään pyydystämään hiirtä keittoon"_cp, "mitä nyt teet?"_cp,
-                    "r = etsi jotain ryöstämisen arvoista "_cp, "mai = maista keittoa", "s = sylkäse keittoon"_cp,
-                    "pois = alkuun"},
+    return menu(g,
+                {
+                    "Keittäjät lähtevät nopeasti käytävään pyydystämään hiirtä keittoon"_cp,
+                    "mitä nyt teet?"_cp,
+                    "r = etsi jotain ryöstämisen arvoista "_cp,
+                    "mai = maista keittoa",
+                    "s = sylkäse keittoon"_cp,
+                    "pois = alkuun",
+                },
                 ":",
                 {
                     {"s", soupSpit},
@@ -101,11 +115,6 @@ Scene foodPoisoning(Game& g) {
     return gameOver;
 }
 
-Scene soupSpit(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"sylkäset keittoon ja toivot että joku syö sen..."_cp});
-    c.sleepSeconds(6);
-    return cooksGone;
-}
+Scene soupSpit(Game& g) { return tell(g, {"sylkäset keittoon ja toivot että joku syö sen..."_cp}, 6, cooksGone); }
 
 }  // namespace vorskala

@@ -10,8 +10,13 @@ constexpr int kFine = 120;
 }
 
 Scene clockPanel(Game& g) {
-    return menu(g, {"Näet koulun kellon säätö taulun ja hämixen seittejä"_cp, "kä = käännä kello väärään aikaan"_cp,
-                    "ha = hajota kellon säätö taulu "_cp, "pois = alkuun"},
+    return menu(g,
+                {
+                    "Näet koulun kellon säätö taulun ja hämixen seittejä"_cp,
+                    "kä = käännä kello väärään aikaan"_cp,
+                    "ha = hajota kellon säätö taulu "_cp,
+                    "pois = alkuun",
+                },
                 ": ",
                 {
                     {"pois", yardHub},
@@ -22,11 +27,9 @@ Scene clockPanel(Game& g) {
 }
 
 Scene clockTurn(Game& g) {
-    Console& c = g.console;
-    g.state.clockTurned = 1;
-    showLines(c, {"Käännät kellon väärään aikaan ja"_cp, "sinusta tuntuu hyvältä nyt ..."_cp});
-    c.sleepSeconds(9);
-    return yardHub;
+    // Set, not counted: turning it again changes nothing.
+    return tell(g, {"Käännät kellon väärään aikaan ja"_cp, "sinusta tuntuu hyvältä nyt ..."_cp}, 9, yardHub,
+                [](PlayerState& s) { s.clockTurned = 1; });
 }
 
 Scene clockSmash(Game& g) {
@@ -39,18 +42,10 @@ Scene clockSmash(Game& g) {
 }
 
 Scene finePaid(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"Sul on tarpeex rahaa joten maxat heille 120mk"});
-    g.state.money -= kFine;
-    c.sleepSeconds(7);
-    return yardHub;
+    return tell(g, {"Sul on tarpeex rahaa joten maxat heille 120mk"}, 7, yardHub,
+                [](PlayerState& s) { s.money -= kFine; });
 }
 
-Scene prisonDeath(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"Sul ei oo tarpeex rahaa joten joudut vankilaan"});
-    c.sleepSeconds(8);
-    return gameOver;
-}
+Scene prisonDeath(Game& g) { return tell(g, {"Sul ei oo tarpeex rahaa joten joudut vankilaan"}, 8, gameOver); }
 
 }  // namespace vorskala

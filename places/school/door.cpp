@@ -5,7 +5,13 @@
 namespace vorskala {
 
 Scene schoolDoor(Game& g) {
-    return menu(g, {"olet koulun ovella mitä teet? "_cp, "s = mene sisään"_cp, "waxi = mene waxin luo", "pois = ALKUUN"},
+    return menu(g,
+                {
+                    "olet koulun ovella mitä teet? "_cp,
+                    "s = mene sisään"_cp,
+                    "waxi = mene waxin luo",
+                    "pois = ALKUUN",
+                },
                 ": ",
                 {
                     {"pois", yardHub},
@@ -16,8 +22,13 @@ Scene schoolDoor(Game& g) {
 }
 
 Scene schoolCorridor(Game& g) {
-    return menu(g, {"näet talkkarin ja huomaat että rexi tulee ovesta ulos mitä teet"_cp, "pois = ALKUUN", "r = ruokalaan",
-                    "p = puhu rexin kanssa"},
+    return menu(g,
+                {
+                    "näet talkkarin ja huomaat että rexi tulee ovesta ulos mitä teet"_cp,
+                    "pois = ALKUUN",
+                    "r = ruokalaan",
+                    "p = puhu rexin kanssa",
+                },
                 ": ",
                 {
                     {"p", principalMeeting},

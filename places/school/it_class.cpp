@@ -9,9 +9,15 @@ namespace vorskala {
 Scene computerClass(Game& g) {
     // Anything the teacher does not understand sends the player back into
     // the corridors.
-    return menu(g, {"juokset atk luokkaan turvaan ", "jossa näet atk maikan"_cp, "sano = sano maikalle että rexillä on asiaa"_cp,
-                    "ra = anna rahaa maikalle", "sano2 = sano maikalle että nyt on ruoka tunti et lähe syömään"_cp,
-                    "pois = juoxe karkuun ikkunasta"},
+    return menu(g,
+                {
+                    "juokset atk luokkaan turvaan ",
+                    "jossa näet atk maikan"_cp,
+                    "sano = sano maikalle että rexillä on asiaa"_cp,
+                    "ra = anna rahaa maikalle",
+                    "sano2 = sano maikalle että nyt on ruoka tunti et lähe syömään"_cp,
+                    "pois = juoxe karkuun ikkunasta",
+                },
                 ": ",
                 {
                     {"ra", teacherBribe},
@@ -23,17 +29,8 @@ Scene computerClass(Game& g) {
 }
 
 Scene teacherBribe(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
-    c.reseedFromClock();
-    const i16 amount = bribeAmount(c, g.state.money);
-    c.printText("Annat maikalle ");
-    c.printInt(amount);
-    c.printLine("mk ja hän kiittää ja lupaa nostaa "_cp);
-    c.printLine("Arvosanasi 10");
-    g.state.money -= amount;
-    c.sleepSeconds(9);
-    return computerClass;
+    g.console.reseedFromClock();
+    return bribe(g, "Annat maikalle ", "mk ja hän kiittää ja lupaa nostaa "_cp, {"Arvosanasi 10"}, 9, computerClass);
 }
 
 Scene lunchExcuse(Game& g) {
@@ -45,8 +42,13 @@ Scene lunchExcuse(Game& g) {
 }
 
 Scene teacherGone(Game& g) {
-    return menu(g, {"maikka lähtee pois mitä nyt teet"_cp, "revi = revi irti tietokoneen johdot",
-                    "pois = juoxe karkuun ikkunasta", "tie = mene käyttämään tietokonetta"_cp},
+    return menu(g,
+                {
+                    "maikka lähtee pois mitä nyt teet"_cp,
+                    "revi = revi irti tietokoneen johdot",
+                    "pois = juoxe karkuun ikkunasta",
+                    "tie = mene käyttämään tietokonetta"_cp,
+                },
                 ": ",
                 {
                     {"revi", tearWires},
@@ -57,21 +59,11 @@ Scene teacherGone(Game& g) {
 }
 
 Scene tearWires(Game& g) {
-    Console& c = g.console;
-    PlayerState& s = g.state;
-    c.clearScreen();
     // Only a computer the virus has wrecked is safe to strip.
-    if (s.schoolPcBroken > 0) {
-        s.wires += 1;
-        c.printLine("revit johdot irti koneesta ja otat ");
-        c.printLine("kasan johtoja mukaan");
-        c.sleepSeconds(7);
-        return yardHub;
-    }
-    c.printLine("saat säkärin johdoista "_cp);
-    s.lives -= 1;
-    c.sleepSeconds(5);
-    return teacherGone;
+    if (g.state.schoolPcBroken > 0)
+        return tell(g, {"revit johdot irti koneesta ja otat ", "kasan johtoja mukaan"}, 7, yardHub,
+                    [](PlayerState& s) { s.wires += 1; });
+    return tell(g, {"saat säkärin johdoista "_cp}, 5, teacherGone, [](PlayerState& s) { s.lives -= 1; });
 }
 
 }  // namespace vorskala

@@ -25,21 +25,18 @@ Scene principalMeeting(Game& g) {
 }
 
 Scene principalReminder(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"Kai sä REXI muistat mitä sä sanoitkaan siit matematiikosta?"_cp,
-                  "TIETENKIN MUISTAN MATEMAATIKKO SÄÄSTÄÄ KYNÄÄ MUTTA TUHLAA PAPERIA"_cp,
-                  "Mutta eihän toi pidä paskaakaa paikkaansa!!"_cp});
-    g.state.penReminded += 1;
-    c.sleepSeconds(11);
-    return principalMeeting;
+    return tell(g,
+                {"Kai sä REXI muistat mitä sä sanoitkaan siit matematiikosta?"_cp,
+                 "TIETENKIN MUISTAN MATEMAATIKKO SÄÄSTÄÄ KYNÄÄ MUTTA TUHLAA PAPERIA"_cp,
+                 "Mutta eihän toi pidä paskaakaa paikkaansa!!"_cp},
+                11, principalMeeting, [](PlayerState& s) { s.penReminded += 1; });
 }
 
 Scene principalJoke(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"Kerrot vitsin Kax rexii meni mansikkaan", "toinen ei mahtunu(heh heh)",
-                  "Rexi kattoo sua ja nauraa happamesti."});
-    c.sleepSeconds(10);
-    return principalMeeting;
+    return tell(g,
+                {"Kerrot vitsin Kax rexii meni mansikkaan", "toinen ei mahtunu(heh heh)",
+                 "Rexi kattoo sua ja nauraa happamesti."},
+                10, principalMeeting);
 }
 
 Scene principalPen(Game& g) {
@@ -47,13 +44,17 @@ Scene principalPen(Game& g) {
     showLines(c, {"Rexi kaivaa taskuja ja sanoo samalla MISSÄ SE KYNÄ VOI"_cp,
                   "OLLA TIPPA RILLAA.Sitten hän löyttää kynän ja ojentaa sen sinulle"_cp,
                   "Kiität rexi ja hän muistuttaa että sinun pitää mennä nyt"_cp,
-                  "chattailemaan rexin kanssa HENKEVISTÄ ASIOISTA!!!"_cp, "päätät mennä niskuroimatta rexin mukaan"_cp,
+                  "chattailemaan rexin kanssa HENKEVISTÄ ASIOISTA!!!"_cp,
+                  "päätät mennä niskuroimatta rexin mukaan"_cp,
                   "rexi alkaa puhu KUN MINÄ OLIN NUORI ...NIIN..."_cp});
     g.state.pens += 1;
     c.sleepSeconds(20);
-    showLines(c, {"           -3TUNNIN PÄÄSTÄ-"_cp, "ja niin minä pärjäsin koulussa ja lähdet menemään pois koulusta."_cp});
-    c.sleepSeconds(6);
-    return yardHub;
+    return tell(g,
+                {
+                    "           -3TUNNIN PÄÄSTÄ-"_cp,
+                    "ja niin minä pärjäsin koulussa ja lähdet menemään pois koulusta."_cp,
+                },
+                6, yardHub);
 }
 
 namespace {
@@ -85,11 +86,6 @@ Scene chaseStepD(Game& g) {
     return chaseStep(g, {"v = vasemalle (ULOS)", "o = oikealle"}, {{"o", gameOver}, {"v", yardHub}}, chaseStepD);
 }
 
-Scene chaseCaught(Game& g) {
-    Console& c = g.console;
-    showLines(c, {"Joudut rexin kynsiin ja joudut hautaan!!"});
-    c.sleepSeconds(6);
-    return gameOver;
-}
+Scene chaseCaught(Game& g) { return tell(g, {"Joudut rexin kynsiin ja joudut hautaan!!"}, 6, gameOver); }
 
 }  // namespace vorskala

@@ -57,9 +57,17 @@ Scene soupSpit(Game& game);
 // A fresh screen with these lines on it.
 void showLines(Console& c, std::initializer_list<std::string_view> lines);
 
-// A bribe of floor(randomUnit x money) marks, stored in 16 bits: below the
-// purse when it is positive, between it and 0 when it is in debt, so taking
-// it always moves money towards 0.
-i16 bribeAmount(Console& c, i16 money);
+// The usual outcome: a fresh screen with the lines, the effect on the state,
+// the pause, then the next scene.
+using Effect = void (*)(PlayerState&);
+Scene tell(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+           Effect effect = nullptr);
+
+// A bribe: floor(randomUnit x money) marks, stored in 16 bits, taken and shown
+// between `before` and `after` on a fresh screen, the `rest` below, then the
+// pause. The share is below the purse when it is positive and between it and
+// 0 when it is in debt, so a bribe always moves money towards 0.
+Scene bribe(Game& game, std::string_view before, std::string_view after, std::initializer_list<std::string_view> rest,
+            int seconds, Scene next);
 
 }  // namespace vorskala

@@ -22,12 +22,13 @@ TEST_F(Canteen, MenusAndTheirWays) {
     EXPECT_TRUE(at(cooksTalk));
     EXPECT_EQ(s.rowTrimmed(1), "Mitä kysyt tai sanot heille?");
 
-    s.send("v");
-    EXPECT_EQ(s.rowTrimmed(2), "Tex Willer ja Nalle Puh pelasivat korttia. Nalle");
-    EXPECT_EQ(s.text(4, 1, 47), "Tex Willer ei enää jaksanut. Hän istahti lopen ");
-    EXPECT_EQ(s.rowTrimmed(7), "keittäjät nauraa ihan täbönä!!");
-    expectPause(cooksJoke, 15);
-    EXPECT_TRUE(at(canteen)) << "the joke ends in the canteen, not at the cooks";
+    // The joke ends in the canteen, not at the cooks.
+    expectOutcome("v",
+                  {"Kerrot vitsin...", "Tex Willer ja Nalle Puh pelasivat korttia. Nalle",
+                   "Puh voitti ja Tex Willer hävisi koko ajan.Lopulta", "Tex Willer ei enää jaksanut. Hän istahti lopen",
+                   "uupuneena sängyn laidalle ja huokaisi", "- PUH HUIJAA.(EH HEH HEH)",
+                   "keittäjät nauraa ihan täbönä!!"},
+                  cooksJoke, 15, canteen);
 
     walk({"k"});
     EXPECT_TRUE(at(clockPanel));
@@ -47,28 +48,19 @@ TEST_F(Canteen, CooksGonePromptIsABareColon) {
 
     walk({" s", "S"});
     EXPECT_TRUE(at(cooksGone));
-    s.send("s");
-    EXPECT_EQ(s.rowTrimmed(1), "sylkäset keittoon ja toivot että joku syö sen...");
-    expectPause(soupSpit, 6);
-    EXPECT_TRUE(at(cooksGone));
+    expectOutcome("s", {"sylkäset keittoon ja toivot että joku syö sen..."}, soupSpit, 6, cooksGone);
     walk({"pois"});
     EXPECT_TRUE(at(yardHub));
 }
 
 TEST_F(Canteen, TheKnifeHangsThereOnlyOnceInAGame) {
     s.start(cooksGone);
-    s.send("r");
-    EXPECT_EQ(s.rowTrimmed(1), "Otat puukon seinästä.Siitä voi olla hyötyä");
-    EXPECT_EQ(s.rowTrimmed(2), "tappelemisessa.");
+    expectOutcome("r", {"Otat puukon seinästä.Siitä voi olla hyötyä", "tappelemisessa."}, kitchenSearch, 9,
+                  cooksGone);
     EXPECT_EQ(s.state().knives, 1);
-    expectPause(kitchenSearch, 9);
-    EXPECT_TRUE(at(cooksGone));
 
     auto expectNothing = [&] {
-        s.send("r");
-        EXPECT_EQ(s.rowTrimmed(1), "Näet vain turhia keittäjien roinia");
-        EXPECT_EQ(s.rowTrimmed(2), "");
-        s.settle();
+        expectOutcome("r", {"Näet vain turhia keittäjien roinia", ""}, kitchenSearch, 9, cooksGone);
     };
     expectNothing();
     // Leave the school and come back: still nothing.
@@ -80,12 +72,10 @@ TEST_F(Canteen, TheKnifeHangsThereOnlyOnceInAGame) {
 
 TEST_F(Canteen, TheSecondTastingOfTheGameKills) {
     s.start(cooksGone);
-    s.send("mai");
-    EXPECT_EQ(s.rowTrimmed(1), "Maistat keittoa ja huomaat siellä pari rottaa ja muuta paskaa.");
-    EXPECT_EQ(s.rowTrimmed(2), "joten ei kannata maistaa enää");
+    expectOutcome("mai",
+                  {"Maistat keittoa ja huomaat siellä pari rottaa ja muuta paskaa.", "joten ei kannata maistaa enää"},
+                  soupTaste, 9, cooksGone);
     EXPECT_EQ(s.state().soupTastes, 1);
-    expectPause(soupTaste, 9);
-    EXPECT_TRUE(at(cooksGone));
     walk({"pois", "ka", "s", "r", "p", "k"});
     expectInstantDeath("mai");
     EXPECT_EQ(s.state().soupTastes, 2);

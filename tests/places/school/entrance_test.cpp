@@ -52,13 +52,9 @@ TEST_F(Entrance, KickingTheJanitorWithOneLifeLeftEndsTheGameOnlyAtTheYard) {
     EXPECT_EQ(s.rowTrimmed(1), " pois = back to kartsi");
     EXPECT_EQ(s.rowTrimmed(2), " p = puhu waxille");
     EXPECT_EQ(s.rowTrimmed(3), " pot = potkaise waxia");
-    s.send("pot");
-    EXPECT_EQ(s.rowTrimmed(1), "waxi vetää turpaan ja iskee ruuvarilla (ristipää)");
-    EXPECT_EQ(s.rowTrimmed(2), " selkään");
+    expectOutcome("pot", {"waxi vetää turpaan ja iskee ruuvarilla (ristipää)", " selkään"}, janitorKick, 6,
+                  schoolDoor);
     EXPECT_EQ(s.state().lives, -1);
-    expectPause(janitorKick, 6);
-    s.settle();
-    EXPECT_TRUE(at(schoolDoor));
     // Still playing inside the school.
     walk({"s"});
     EXPECT_TRUE(at(schoolCorridor));
@@ -68,12 +64,8 @@ TEST_F(Entrance, KickingTheJanitorWithOneLifeLeftEndsTheGameOnlyAtTheYard) {
 
 TEST_F(Entrance, JanitorOnlySingsWhileTheClockIsRight) {
     s.start(janitorMenu);
-    s.send("p");
-    EXPECT_EQ(s.rowTrimmed(1), "waxi laulaa vaan :JA KITARA SOI joten et viitsi häiritä häntä");
-    EXPECT_EQ(s.rowTrimmed(2), "");
-    expectPause(janitorTalk, 9);
-    s.settle();
-    EXPECT_TRUE(at(schoolDoor));
+    expectOutcome("p", {"waxi laulaa vaan :JA KITARA SOI joten et viitsi häiritä häntä", ""}, janitorTalk, 9,
+                  schoolDoor);
     EXPECT_EQ(s.state().toolKitWanted, 0);
 }
 
@@ -83,23 +75,19 @@ TEST_F(Entrance, ClockJanitorKitPipeChain) {
     walk({"s", "r", "k"});
     EXPECT_EQ(s.rowTrimmed(1), "Näet koulun kellon säätö taulun ja hämixen seittejä");
     EXPECT_EQ(s.rowTrimmed(3), "ha = hajota kellon säätö taulu");
-    s.send("kä");
-    EXPECT_EQ(s.rowTrimmed(1), "Käännät kellon väärään aikaan ja");
-    EXPECT_EQ(s.rowTrimmed(2), "sinusta tuntuu hyvältä nyt ...");
+    expectOutcome("kä", {"Käännät kellon väärään aikaan ja", "sinusta tuntuu hyvältä nyt ..."}, clockTurn, 9,
+                  yardHub);
     EXPECT_EQ(s.state().clockTurned, 1);
-    s.settle();
-    EXPECT_TRUE(at(yardHub));
 
     // Three talks, three tellings of the hex key.
     for (int talk = 1; talk <= 3; ++talk) {
         walk({"ka", "waxi"});
-        s.send("p");
+        // No kit yet: back to the door.
+        expectOutcome("p",
+                      {"Waxi kertoo että on hukannut 8-kulma-avaimen", " jolla saisi koulun kellot asetettua aikaan",
+                       " (minuutin jäljessä katso vaikka itse)"},
+                      janitorTalk, 9, schoolDoor);
         EXPECT_EQ(s.state().toolKitWanted, talk);
-        EXPECT_EQ(s.rowTrimmed(1), "Waxi kertoo että on hukannut 8-kulma-avaimen");
-        EXPECT_EQ(s.rowTrimmed(2), " jolla saisi koulun kellot asetettua aikaan");
-        EXPECT_EQ(s.rowTrimmed(3), " (minuutin jäljessä katso vaikka itse)");
-        s.settle();
-        EXPECT_TRUE(at(schoolDoor)) << "no kit yet";
         s.enter("pois");
     }
 
@@ -107,9 +95,8 @@ TEST_F(Entrance, ClockJanitorKitPipeChain) {
     s.state().toolKits = 2;
     for (int pipe = 1; pipe <= 2; ++pipe) {
         walk({"ka", "waxi"});
-        s.send("p");
-        expectPause(janitorTalk, 9);
-        EXPECT_EQ(s.rowTrimmed(1), "waxi ilahtuu kuulessaan että sinä olet löytänyt tuollaisen avaimen") << s.screenDump();
+        expectOutcome("p", {"Waxi kertoo että on hukannut 8-kulma-avaimen"}, janitorTalk, 9, janitorReward);
+        EXPECT_EQ(s.rowTrimmed(1), "waxi ilahtuu kuulessaan että sinä olet löytänyt tuollaisen avaimen");
         EXPECT_EQ(s.rowTrimmed(2), " ja antaa siitä hyvitykseksi teräsputken.");
         EXPECT_EQ(s.state().pipes, pipe);
         EXPECT_EQ(s.state().toolKits, 2 - pipe);

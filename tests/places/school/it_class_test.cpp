@@ -27,12 +27,9 @@ TEST_F(ItClass, MenuAndItsWays) {
 
 TEST_F(ItClass, LunchExcuseIsRefusedUnderTheMenu) {
     s.start(computerClass);
-    s.send("sano2");
-    EXPECT_EQ(s.rowTrimmed(6), "pois = juoxe karkuun ikkunasta");
-    EXPECT_EQ(s.rowTrimmed(7), ": sano2");
-    EXPECT_EQ(s.rowTrimmed(8), "Maikka sanoo että eihän vielä edes oo ruoka tunti.");
-    expectPause(lunchExcuse, 7);
-    EXPECT_TRUE(at(chaseStepA));
+    expectOutcome("sano2",
+                  {"pois = juoxe karkuun ikkunasta", ": sano2", "Maikka sanoo että eihän vielä edes oo ruoka tunti."},
+                  lunchExcuse, 7, chaseStepA, 6);
 }
 
 TEST_F(ItClass, TeacherGoneMenu) {
@@ -61,12 +58,8 @@ TEST_F(ItClass, WiresShockUntilTheComputerIsWrecked) {
     // The virus has wrecked it: a pile of wires on every visit.
     s.state().schoolPcBroken = 1;
     for (int pile = 1; pile <= 2; ++pile) {
-        s.send("revi");
-        EXPECT_EQ(s.rowTrimmed(1), "revit johdot irti koneesta ja otat");
-        EXPECT_EQ(s.rowTrimmed(2), "kasan johtoja mukaan");
+        expectOutcome("revi", {"revit johdot irti koneesta ja otat", "kasan johtoja mukaan"}, tearWires, 7, yardHub);
         EXPECT_EQ(s.state().wires, pile);
-        expectPause(tearWires, 7);
-        EXPECT_TRUE(at(yardHub));
         // Back through the chase.
         walk({"ka", "s", "p", "j", "e", "o", "e", "sano"});
         EXPECT_TRUE(at(teacherGone));

@@ -17,13 +17,12 @@ TEST_F(Principal, ThePenLineAppearsOnlyAfterAReminder) {
     EXPECT_EQ(s.cursorRow(), 7);
 
     for (int reminder = 1; reminder <= 3; ++reminder) {
-        s.send("mu");
-        EXPECT_EQ(s.rowTrimmed(1), "Kai sä REXI muistat mitä sä sanoitkaan siit matematiikosta?");
-        EXPECT_EQ(s.rowTrimmed(2), "TIETENKIN MUISTAN MATEMAATIKKO SÄÄSTÄÄ KYNÄÄ MUTTA TUHLAA PAPERIA");
-        EXPECT_EQ(s.rowTrimmed(3), "Mutta eihän toi pidä paskaakaa paikkaansa!!");
+        expectOutcome("mu",
+                      {"Kai sä REXI muistat mitä sä sanoitkaan siit matematiikosta?",
+                       "TIETENKIN MUISTAN MATEMAATIKKO SÄÄSTÄÄ KYNÄÄ MUTTA TUHLAA PAPERIA",
+                       "Mutta eihän toi pidä paskaakaa paikkaansa!!"},
+                      principalReminder, 11, principalMeeting);
         EXPECT_EQ(s.state().penReminded, reminder);
-        expectPause(principalReminder, 11);
-        EXPECT_TRUE(at(principalMeeting));
         EXPECT_EQ(s.rowTrimmed(6), "pyy = pyydä kynää rexiltä");
         EXPECT_EQ(s.rowTrimmed(7), "pois = alkuun");
     }
@@ -60,12 +59,10 @@ TEST_F(Principal, PenBeforeAnyReminderThenThreeHoursLater) {
 
 TEST_F(Principal, JokeReturnsToHimAndKickingHimKillsAtOnce) {
     s.start(principalMeeting);
-    s.send("k");
-    EXPECT_EQ(s.rowTrimmed(1), "Kerrot vitsin Kax rexii meni mansikkaan");
-    EXPECT_EQ(s.rowTrimmed(2), "toinen ei mahtunu(heh heh)");
-    EXPECT_EQ(s.rowTrimmed(3), "Rexi kattoo sua ja nauraa happamesti.");
-    expectPause(principalJoke, 10);
-    EXPECT_TRUE(at(principalMeeting));
+    expectOutcome("k",
+                  {"Kerrot vitsin Kax rexii meni mansikkaan", "toinen ei mahtunu(heh heh)",
+                   "Rexi kattoo sua ja nauraa happamesti."},
+                  principalJoke, 10, principalMeeting);
     walk({"P", "pyy ", "potki"});
     EXPECT_TRUE(at(principalMeeting));
     expectInstantDeath("p");
@@ -93,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Principal, ChaseRoutes,
 
 TEST_F(Principal, CaughtInTheChaseShowsTheGraveLineForSixSeconds) {
     s.start(chaseStepC);
-    s.send("v");
-    EXPECT_EQ(s.rowTrimmed(1), "Joudut rexin kynsiin ja joudut hautaan!!");
-    expectPause(chaseCaught, 6);
-    EXPECT_TRUE(at(gameOver));
+    expectOutcome("v", {"Joudut rexin kynsiin ja joudut hautaan!!"}, chaseCaught, 6, gameOver);
 }
 
 TEST_F(Principal, RunningOutTheWrongWayKillsAtOnce) {

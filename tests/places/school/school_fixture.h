@@ -32,6 +32,17 @@ protected:
         EXPECT_FALSE(at(scene)) << "pause went on\n" << s.screenDump();
     }
 
+    // Typing `typed` shows `rows` (trimmed) from row `first` on for the
+    // pause of `pausing`, which then leads to `next`.
+    void expectOutcome(std::string_view typed, std::initializer_list<std::string_view> rows, Scene pausing,
+                       int seconds, Scene next, int first = 1) {
+        s.send(typed);
+        int r = first;
+        for (std::string_view row : rows) EXPECT_EQ(s.rowTrimmed(r++), row) << "after '" << typed << "'";
+        expectPause(pausing, seconds);
+        EXPECT_TRUE(at(next)) << "after '" << typed << "'\n" << s.screenDump();
+    }
+
     // A line that ends the game on the spot: the gravestone comes with no
     // screen or pause of the line's own before it.
     void expectInstantDeath(std::string_view line) {
