@@ -56,9 +56,10 @@ TEST(Virus, LeavesTheComputerWreckedAndItsWiresFree) {
     s.start(driveC);
     s.enter("wiirus");
     ASSERT_EQ(s.scene(), teacherGone);
-    s.enter("tie");
+    s.send("tie");
     EXPECT_EQ(s.rowTrimmed(1), "Tietokone on jo hajalla eikä sitä voi enää käyttää") << s.screenDump();
     EXPECT_TRUE(s.console().screen().graphicsMode());
+    s.settle();
     EXPECT_EQ(s.scene(), teacherGone);
     s.enter("revi");
     EXPECT_EQ(s.state().wires, 1);
@@ -66,17 +67,32 @@ TEST(Virus, LeavesTheComputerWreckedAndItsWiresFree) {
     EXPECT_TRUE(s.console().screen().graphicsMode());
 }
 
-TEST(Virus, RunsAgainFromAOnceWrecked) {
-    // c:\term, reached through the dial log, is the way back to A:.
+// Once wrecked, c:\term (behind the dial log) still reaches A:, where the
+// virus runs again; the way to C: meets the wrecked computer.
+struct WreckedCase {
+    const char* typed;
+    int brokenAfter;
+};
+
+class WreckedFromTerm : public ::testing::TestWithParam<WreckedCase> {};
+
+TEST_P(WreckedFromTerm, AStillWorks) {
     Session s;
     s.state().schoolPcBroken = 1;
     s.state().disks = 1;
     s.start(termDirectory);
     s.enter("a:");
-    s.enter("wiirus");
-    EXPECT_EQ(s.state().schoolPcBroken, 2);
+    ASSERT_EQ(promptAtCursor(s), "a:\\");
+    s.send(GetParam().typed);
+    if (GetParam().brokenAfter == 1) {
+        EXPECT_EQ(s.rowTrimmed(1), "Tietokone on jo hajalla eikä sitä voi enää käyttää");
+    }
+    s.settle();
+    EXPECT_EQ(s.state().schoolPcBroken, GetParam().brokenAfter);
     EXPECT_EQ(s.scene(), classScene());
 }
+
+INSTANTIATE_TEST_SUITE_P(Virus, WreckedFromTerm, ::testing::Values(WreckedCase{"c:", 1}, WreckedCase{"wiirus", 2}));
 
 TEST(GrannyRecord, GivesAwayTheCardCodeInGreen) {
     Session s;

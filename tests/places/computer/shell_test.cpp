@@ -291,18 +291,6 @@ TEST(DriveC, WreckedComputerSendsBackToTheClass) {
     EXPECT_EQ(s.scene(), classScene());
 }
 
-TEST(DriveC, WreckedComputerIsStillReachedFromTerm) {
-    // c:\term (behind the dial log) skips the test; its ways to C: do not.
-    Session s;
-    s.state().schoolPcBroken = 1;
-    s.state().disks = 1;
-    s.start(termDirectory);
-    s.enter("a:");
-    EXPECT_EQ(promptAtCursor(s), "a:\\");
-    s.enter("c:");
-    EXPECT_EQ(s.scene(), classScene());
-}
-
 // The piano returns to the drive it was started from.
 struct PianoReturnCase {
     Scene drive;
