@@ -25,7 +25,7 @@ Scene hashTakeAlong(Game& g) {
                 {
                     "muistit lukeneesi myös jostain lehdestä"_cp,
                     "että jos käyttää huumetta niin sitä"_cp,
-                    "tarvii 29sekunnin välein muuten kuolee",
+                    "tarvii 29sekunnin välein muuten kuolee"_cp,
                 },
                 15, yardHub);
 }
@@ -68,7 +68,7 @@ Scene heroinTakeAlong(Game& g) {
                     "Otat heroiinin mukaan ja lähdet takisin"_cp,
                     "muistit lukeneesi myös jostain lehdestä"_cp,
                     "että jos käyttää huumetta niin sitä"_cp,
-                    "tarvii 59sekunnin välein muuten kuolee",
+                    "tarvii 59sekunnin välein muuten kuolee"_cp,
                 },
                 17, yardHub);
 }
