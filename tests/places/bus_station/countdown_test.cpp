@@ -163,6 +163,20 @@ TEST(Countdown, HeroinAtTheStationReplacesTheCountdown) {
     EXPECT_EQ(s.state().hashTimerCount, 4);
 }
 
+// AddressSanitizer keeps freed blocks in quarantine, so the resident set
+// grows with every allocation made and freed; there its own checks stand in.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The resident set of this process, in kilobytes.
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -191,9 +205,9 @@ TEST(Countdown, TenThousandFiringsLeaveNothingBehind) {
     s.enter("");
     const i16 before = s.state().hashTimerCount;
     const std::uint64_t transfersBefore = s.game().transfers;
-    const long rssBefore = residentKb();
     const double start = s.now();
     for (int i = 1; i < kFirings; ++i) s.pressAt(start + 30.0 * i, Session::enterKey());
+    const long rssBefore = residentKb();
     s.settle(30.0 * kFirings);
     const long rssAfter = residentKb();
 
@@ -202,7 +216,9 @@ TEST(Countdown, TenThousandFiringsLeaveNothingBehind) {
     EXPECT_EQ(before - s.state().hashTimerCount, kFirings - 1);
     EXPECT_EQ(s.state().hashTimerCount, 1);
     EXPECT_GE(s.game().transfers - transfersBefore, 2u * (kFirings - 1)) << "each firing: the handler, then the yard";
-    EXPECT_LT(rssAfter - rssBefore, 2048) << "kB grown over " << kFirings << " firings";
+    if (!kAddressSanitizer) {
+        EXPECT_LT(rssAfter - rssBefore, 512) << "kB grown over " << kFirings << " firings";
+    }
 }
 
 }  // namespace
