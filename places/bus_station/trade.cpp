@@ -16,18 +16,31 @@ Scene powderPurchase(Game& g) {
     return tell(g, {"ostat ruutia 1000grammaa"}, 5, yardHub);
 }
 
+// ---- taking a drug along, or using it here ----
+
+Scene takeAlong(Game& g, i16 PlayerState::*stash, std::initializer_list<std::string_view> lines, int seconds) {
+    g.console.clearScreen();
+    ++(g.state.*stash);
+    return tell(g, lines, seconds, yardHub);
+}
+
+// Asked again below after any other answer, without clearing and without a
+// second charge.
+Scene takeOrUse(Game& g, std::string_view useLine, Scene use, Scene take, Scene self) {
+    printLines(g.console, {"ota = ota mukaan", useLine});
+    return choose(g.console.readLine(":"), {{"kay", use}, {"ota", take}}, self);
+}
+
 // ---- hashish ----
 
 Scene hashTakeAlong(Game& g) {
-    g.console.clearScreen();
-    ++g.state.hashJoints;
-    return tell(g,
-                {
-                    "muistit lukeneesi myös jostain lehdestä"_cp,
-                    "että jos käyttää huumetta niin sitä"_cp,
-                    "tarvii 29sekunnin välein muuten kuolee"_cp,
-                },
-                15, yardHub);
+    return takeAlong(g, &PlayerState::hashJoints,
+                     {
+                         "muistit lukeneesi myös jostain lehdestä"_cp,
+                         "että jos käyttää huumetta niin sitä"_cp,
+                         "tarvii 29sekunnin välein muuten kuolee"_cp,
+                     },
+                     15);
 }
 
 // The leader takes the joint back; the 10 marks stay spent.
@@ -46,11 +59,7 @@ Scene hashSmokeHere(Game& g) {
                 16, yardHub);
 }
 
-// Asked again below, without clearing and without a second charge.
-Scene hashChoice(Game& g) {
-    printLines(g.console, {"ota = ota mukaan", "kay = käytä hassis"_cp});
-    return choose(g.console.readLine(":"), {{"kay", hashSmokeHere}, {"ota", hashTakeAlong}}, hashChoice);
-}
+Scene hashChoice(Game& g) { return takeOrUse(g, "kay = käytä hassis"_cp, hashSmokeHere, hashTakeAlong, hashChoice); }
 
 Scene hashPurchase(Game& g) {
     g.console.clearScreen();
@@ -61,16 +70,14 @@ Scene hashPurchase(Game& g) {
 // ---- heroin ----
 
 Scene heroinTakeAlong(Game& g) {
-    g.console.clearScreen();
-    ++g.state.heroinBags;
-    return tell(g,
-                {
-                    "Otat heroiinin mukaan ja lähdet takisin"_cp,
-                    "muistit lukeneesi myös jostain lehdestä"_cp,
-                    "että jos käyttää huumetta niin sitä"_cp,
-                    "tarvii 59sekunnin välein muuten kuolee"_cp,
-                },
-                17, yardHub);
+    return takeAlong(g, &PlayerState::heroinBags,
+                     {
+                         "Otat heroiinin mukaan ja lähdet takisin"_cp,
+                         "muistit lukeneesi myös jostain lehdestä"_cp,
+                         "että jos käyttää huumetta niin sitä"_cp,
+                         "tarvii 59sekunnin välein muuten kuolee"_cp,
+                     },
+                     17);
 }
 
 // A dirty needle: the one timer now counts down to the timed death, replacing
@@ -86,8 +93,7 @@ Scene heroinUseHere(Game& g) {
 }
 
 Scene heroinChoice(Game& g) {
-    printLines(g.console, {"ota = ota mukaan", "kay = käytä heroiini"_cp});
-    return choose(g.console.readLine(":"), {{"kay", heroinUseHere}, {"ota", heroinTakeAlong}}, heroinChoice);
+    return takeOrUse(g, "kay = käytä heroiini"_cp, heroinUseHere, heroinTakeAlong, heroinChoice);
 }
 
 // No clear: a refusal is printed below the drug menu.

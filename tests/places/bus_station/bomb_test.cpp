@@ -1,51 +1,45 @@
 // Arming the bomb and the firecracker attack.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "harness/session.h"
-#include "places/bus_station/bus_station.h"
+#include "station_session.h"
 
 namespace vorskala::test {
 namespace {
 
-const char* const kYardTitle = "     █ Olet pihalla minne menet   █";
 const char* const kQuestion = "Missä järjestyxessä liität osaset";
 const char* const kChased = "Jengi huomaa sinut ja ajaa sinut pois";
 const char* const kMissing = "Sul ei oo tarpeex roinia pommin rakentamisexi!!";
 
-bool atYard(const Session& s) { return s.rowTrimmed(3) == kYardTitle; }
-
-void holdAllParts(PlayerState& p) {
-    p.batteries = 1;
-    p.wires = 1;
-    p.powderBags = 2;
-    p.pistolCaps = 1;
-    p.pipes = 1;
-    p.pens = 1;
-}
-
+// The six bomb parts, in the order the question numbers them.
 struct Parts {
     i16 batteries, wires, powderBags, pistolCaps, pipes, pens;
     friend bool operator==(const Parts&, const Parts&) = default;
 };
 
+constexpr Parts kAllParts = {1, 1, 2, 1, 1, 1};
+
 Parts partsOf(const PlayerState& p) {
     return {p.batteries, p.wires, p.powderBags, p.pistolCaps, p.pipes, p.pens};
 }
 
+void hold(PlayerState& p, const Parts& parts) {
+    p.batteries = parts.batteries;
+    p.wires = parts.wires;
+    p.powderBags = parts.powderBags;
+    p.pistolCaps = parts.pistolCaps;
+    p.pipes = parts.pipes;
+    p.pens = parts.pens;
+}
+
 TEST(BombPuzzle, WinningOrderEndsTheGameWithNothingUsedUp) {
     Session s;
-    holdAllParts(s.state());
+    hold(s.state(), kAllParts);
     s.start(yardHub);
     s.enter("dös");
     s.enter("viri");
-    const char* question[] = {
-        kQuestion,    "yhteen?",     " 1 = patteri", " 2 = johdot",       " 3 = ruuti",
-        " 4 = nallit", " 5 = putki", " 6 = kynä",    "ESIMERKKI : 15324", ":",
-    };
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(s.rowTrimmed(i + 1), question[i]) << s.screenDump();
+    expectRows(s, 1, {kQuestion, "yhteen?", " 1 = patteri", " 2 = johdot", " 3 = ruuti", " 4 = nallit", " 5 = putki",
+                      " 6 = kynä", "ESIMERKKI : 15324", ":"});
     EXPECT_EQ(s.cursorRow(), 10);
     EXPECT_EQ(s.cursorCol(), 2);
     EXPECT_EQ(s.state().assemblyTries, 1);
@@ -62,13 +56,14 @@ TEST(BombPuzzle, WinningOrderEndsTheGameWithNothingUsedUp) {
 TEST(BombPuzzle, OnlyTheExactLineWins) {
     for (const char* wrong : {" 321068", "321068 ", "15324", "", "3210680"}) {
         Session s;
-        holdAllParts(s.state());
+        hold(s.state(), kAllParts);
         s.start(busStop);
         s.enter("viri");
         s.enter(wrong);
-        EXPECT_FALSE(s.ended()) << '"' << wrong << '"';
-        EXPECT_EQ(s.rowTrimmed(1), kQuestion) << '"' << wrong << "\" asks again at once\n" << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(11), "") << "on a cleared screen";
+        SCOPED_TRACE(testing::Message() << '"' << wrong << '"');
+        EXPECT_FALSE(s.ended());
+        EXPECT_EQ(s.rowTrimmed(1), kQuestion) << "asked again at once";
+        expectRows(s, 10, {":"});  // on a cleared screen
         EXPECT_EQ(s.state().assemblyTries, 2) << "a wrong answer is a further attempt";
     }
 }
@@ -77,20 +72,15 @@ TEST(BombPuzzle, OnlyTheExactLineWins) {
 // to the gang, before any part is looked at.
 TEST(BombPuzzle, ThirdAttemptIsChasedAway) {
     Session s;
-    holdAllParts(s.state());
+    hold(s.state(), kAllParts);
     s.start(busStop);
     s.enter("viri");
     s.enter("15324");
     EXPECT_EQ(s.rowTrimmed(1), kQuestion);
     s.send("1");
-    EXPECT_EQ(s.rowTrimmed(1), kChased) << s.screenDump();
-    EXPECT_EQ(s.rowTrimmed(2), "yritä myöhemmin uudelleen virittää pommia!!");
-    EXPECT_EQ(s.rowTrimmed(3), "");
+    expectRows(s, 1, {kChased, "yritä myöhemmin uudelleen virittää pommia!!"});
     EXPECT_EQ(s.state().assemblyTries, 3);
-    s.run(8.9);
-    EXPECT_FALSE(atYard(s));
-    s.settle();
-    EXPECT_TRUE(atYard(s));
+    expectPauseThenYard(s, 9);
 
     s.enter("dös");
     s.enter("viri");
@@ -106,22 +96,19 @@ TEST(BombPuzzle, ChaseComesBeforeThePartTests) {
         Session s;
         s.state().assemblyTries = 2;
         if (wrongPowder) {
-            holdAllParts(s.state());
-            s.state().powderBags = -1;
+            hold(s.state(), {1, 1, -1, 1, 1, 1});
         }
         s.start(busStop);
         s.send("viri");
         EXPECT_EQ(s.rowTrimmed(1), kChased) << s.screenDump();
-        s.settle();
-        EXPECT_TRUE(atYard(s));
-        EXPECT_FALSE(s.ended());
+        expectPauseThenYard(s, 9);
     }
 }
 
 TEST(BombPuzzle, MissingPartsListsEverythingMissingInOrder) {
     const struct {
         Parts held;
-        std::vector<std::string> listed;
+        std::vector<std::string_view> listed;
     } cases[] = {
         {{0, 0, 0, 0, 0, 0}, {"patteri", "kasa johtoja", "N110 ruutia", "pistoolin nalleja", "putki", "kynä"}},
         {{1, 1, 0, 1, 1, 1}, {"N110 ruutia"}},
@@ -133,26 +120,15 @@ TEST(BombPuzzle, MissingPartsListsEverythingMissingInOrder) {
     };
     for (const auto& c : cases) {
         Session s;
-        PlayerState& p = s.state();
-        p.batteries = c.held.batteries;
-        p.wires = c.held.wires;
-        p.powderBags = c.held.powderBags;
-        p.pistolCaps = c.held.pistolCaps;
-        p.pipes = c.held.pipes;
-        p.pens = c.held.pens;
+        hold(s.state(), c.held);
         s.start(busStop);
         s.send("viri");
-        std::vector<std::string> expected = {kMissing, "hanki nämä tarvittavat roinat viel:"};
+        std::vector<std::string_view> expected = {kMissing, "hanki nämä tarvittavat roinat viel:"};
         expected.insert(expected.end(), c.listed.begin(), c.listed.end());
-        expected.push_back("");
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(s.rowTrimmed(static_cast<int>(i) + 1), expected[i]) << s.screenDump();
-        s.run(8.9);
-        EXPECT_FALSE(atYard(s));
-        s.settle();
-        EXPECT_TRUE(atYard(s));
-        EXPECT_EQ(partsOf(p), c.held);
-        EXPECT_EQ(p.assemblyTries, 1) << "the attempt still counts";
+        expectRows(s, 1, expected);
+        expectPauseThenYard(s, 9);
+        EXPECT_EQ(partsOf(s.state()), c.held);
+        EXPECT_EQ(s.state().assemblyTries, 1) << "the attempt still counts";
     }
 }
 
@@ -161,13 +137,7 @@ TEST(BombPuzzle, MissingPartsListsEverythingMissingInOrder) {
 TEST(BombPuzzle, WrongPowderExplodes) {
     for (const Parts& held : {Parts{1, 1, -1, 1, 1, 1}, Parts{1, 1, -1, 0, 0, 0}}) {
         Session s;
-        PlayerState& p = s.state();
-        p.batteries = held.batteries;
-        p.wires = held.wires;
-        p.powderBags = held.powderBags;
-        p.pistolCaps = held.pistolCaps;
-        p.pipes = held.pipes;
-        p.pens = held.pens;
+        hold(s.state(), held);
         s.start(busStop);
         s.send("viri");
         EXPECT_EQ(s.row(1), "Ostit väärää ruutia ja se räjähti sinun " + std::string(40, ' ')) << s.screenDump();
@@ -191,12 +161,8 @@ TEST(GangAttack, NoFirecrackers) {
         s.state().firecrackers = held;
         s.start(busStop);
         s.send("pa");
-        EXPECT_EQ(s.rowTrimmed(1), "Sul ei oo papatteja!") << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(2), "");
-        s.run(5.9);
-        EXPECT_FALSE(atYard(s));
-        s.settle();
-        EXPECT_TRUE(atYard(s));
+        expectRows(s, 1, {"Sul ei oo papatteja!"});
+        expectPauseThenYard(s, 6);
         EXPECT_EQ(s.state().firecrackers, held);
     }
 }

@@ -1,19 +1,13 @@
 // The withdrawal countdowns, played in virtual time. The drug den arms them;
 // here two tiny scenes do the same and then open the yard.
-#include <gtest/gtest.h>
-
 #include <fstream>
 
-#include "harness/session.h"
-#include "places/bus_station/bus_station.h"
+#include "station_session.h"
 
 namespace vorskala::test {
 namespace {
 
-const char* const kYardTitle = "     █ Olet pihalla minne menet   █";
 const char* const kDeath = "Kuolet huumeen puutoxeen ...";
-
-bool atYard(const Session& s) { return s.rowTrimmed(3) == kYardTitle; }
 
 Scene armHash(Game& g) {
     g.console.armTimerTrap(29, transferTo(hashCountdown));
@@ -30,6 +24,16 @@ Scene armHeroin(Game& g) {
 // Interval lengths as the timer counts them: 528 and 1074 ticks of 1/18.2 s.
 constexpr double kHashFire = 528 / 18.2;
 constexpr double kHeroinFire = 1074 / 18.2;
+
+struct Countdown {
+    const char* name;
+    Scene arm;
+    i16 PlayerState::*doses;
+    double interval;
+};
+
+const Countdown kHash = {"hash", armHash, &PlayerState::hashTimerCount, kHashFire};
+const Countdown kHeroin = {"heroin", armHeroin, &PlayerState::heroinTimerCount, kHeroinFire};
 
 // A countdown that fires at a prompt waits for Enter, then runs before the
 // typed line is looked at: "setup" does not reach the quit menu.
@@ -70,15 +74,8 @@ TEST(Countdown, FiringDuringAPauseEndsItAndSendsThePlayerHome) {
 // With n doses the player survives n-1 firings; the count restarts at every
 // firing, so the next one is a full interval after the last.
 TEST(Countdown, SurvivesOneFiringFewerThanTheDoses) {
-    const struct {
-        Scene arm;
-        i16 PlayerState::*doses;
-        double interval;
-    } cases[] = {
-        {armHash, &PlayerState::hashTimerCount, kHashFire},
-        {armHeroin, &PlayerState::heroinTimerCount, kHeroinFire},
-    };
-    for (const auto& c : cases) {
+    for (const Countdown& c : {kHash, kHeroin}) {
+        SCOPED_TRACE(c.name);
         Session s;
         s.state().*c.doses = 3;
         s.start(c.arm);
@@ -91,7 +88,7 @@ TEST(Countdown, SurvivesOneFiringFewerThanTheDoses) {
             EXPECT_EQ(s.state().*c.doses, left + 1) << "not yet due";
             s.enter("pois");
             s.enter("dös");
-            runUntil(armed + c.interval + 0.2);
+            runUntil(armed + c.interval + 5);  // late, so a count not restarted would show
             s.send("kysy");
             EXPECT_EQ(s.state().*c.doses, left);
             armed = s.now();
@@ -113,30 +110,30 @@ TEST(Countdown, SurvivesOneFiringFewerThanTheDoses) {
     }
 }
 
-// One dose: the first firing is fatal, and the death line goes below the
-// yard without clearing it.
+// The last dose (or none at all: a counter never raised) dies at the first
+// firing, and the death line goes below the yard without clearing it.
 TEST(Countdown, LastDoseDiesBelowWhateverIsOnScreen) {
-    Session s;
-    s.state().heroinTimerCount = 1;
-    s.start(armHeroin);
-    s.run(kHeroinFire + 1);
-    s.send("");
-    EXPECT_EQ(s.state().heroinTimerCount, 0);
-    EXPECT_EQ(s.text(2, 1, 28), kDeath) << s.screenDump();
-    EXPECT_TRUE(atYard(s)) << "not cleared";
-    s.settle();
-    EXPECT_TRUE(s.ended());
-}
-
-// Doses already below 1 (a counter the player never raised) die at once too.
-TEST(Countdown, NoDosesLeftIsFatal) {
-    Session s;
-    s.state().hashTimerCount = 0;
-    s.start(armHash);
-    s.run(kHashFire + 0.1);
-    s.send("");
-    EXPECT_EQ(s.state().hashTimerCount, -1);
-    EXPECT_EQ(s.text(2, 1, 28), kDeath);
+    const struct {
+        const Countdown& countdown;
+        i16 doses;
+    } cases[] = {{kHash, 1}, {kHeroin, 1}, {kHash, 0}, {kHeroin, -3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.countdown.name << " " << c.doses);
+        Session s;
+        s.state().*c.countdown.doses = c.doses;
+        s.start(c.countdown.arm);
+        s.run(c.countdown.interval + 1);
+        s.send("");
+        EXPECT_EQ(s.state().*c.countdown.doses, c.doses - 1);
+        EXPECT_EQ(s.text(2, 1, 28), kDeath) << s.screenDump();
+        EXPECT_TRUE(atYard(s)) << "not cleared";
+        EXPECT_EQ(s.console().traps().timerState(), Traps::State::on) << "re-armed before the dose test";
+        s.run(4.9);
+        EXPECT_EQ(s.text(2, 1, 28), kDeath);
+        s.settle();
+        EXPECT_TRUE(s.ended());
+        EXPECT_EQ(s.exitStatus(), 0);
+    }
 }
 
 // Heroin at the station replaces a running countdown; its counter keeps its value.

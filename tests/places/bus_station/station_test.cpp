@@ -1,26 +1,18 @@
 // The arrival screen and the gang's question menu.
-#include <gtest/gtest.h>
-
-#include "harness/session.h"
-#include "places/bus_station/bus_station.h"
+#include "station_session.h"
 
 namespace vorskala::test {
 namespace {
-
-const char* const kYardTitle = "     █ Olet pihalla minne menet   █";
 
 TEST(BusStation, ArrivalScreenAndPrompt) {
     Session s;
     s.state().money = 12;
     s.start(yardHub);
     s.enter("dös");
-    EXPECT_EQ(s.rowTrimmed(1), "Kävelet pysäkille ja näet dösiä ja dösä pysäkin") << s.screenDump();
-    EXPECT_EQ(s.rowTrimmed(2), "Menet pysäkin ohi ja näet jengi huomaat että he tulevat kohti mitä teet");
-    EXPECT_EQ(s.rowTrimmed(3), " kysy = kysy jengiltä jotain");
-    EXPECT_EQ(s.rowTrimmed(4), " pa  = heitä KARMO jengiä papateilla");
-    EXPECT_EQ(s.rowTrimmed(5), " viri = viritä POMMI");
-    EXPECT_EQ(s.rowTrimmed(6), " pois = takaisin pihalle");
-    EXPECT_EQ(s.row(7), ": " + std::string(78, ' '));
+    expectRows(s, 1, {"Kävelet pysäkille ja näet dösiä ja dösä pysäkin",
+                      "Menet pysäkin ohi ja näet jengi huomaat että he tulevat kohti mitä teet",
+                      " kysy = kysy jengiltä jotain", " pa  = heitä KARMO jengiä papateilla", " viri = viritä POMMI",
+                      " pois = takaisin pihalle", ":"});
     EXPECT_EQ(s.cursorRow(), 7);
     EXPECT_EQ(s.cursorCol(), 3);
 }
@@ -30,7 +22,7 @@ TEST(BusStation, ArrivalKeywordsAreExact) {
     const struct {
         const char* typed;
         int row;
-        const char* text;
+        std::string_view text;
     } cases[] = {
         {"kysy", 1, "jengi kysyy mit sä oikeen haluut tietää"},
         {"pois", 3, kYardTitle},
@@ -47,7 +39,7 @@ TEST(BusStation, ArrivalKeywordsAreExact) {
         s.start(busStop);
         s.send(c.typed);
         EXPECT_EQ(s.row(c.row).rfind(c.text, 0), 0u) << '"' << c.typed << "\"\n" << s.screenDump();
-        if (std::string_view(c.text) == "Kävelet pysäkille ja näet dösiä ja dösä pysäkin") {
+        if (c.text == "Kävelet pysäkille ja näet dösiä ja dösä pysäkin") {
             EXPECT_EQ(s.rowTrimmed(7), ":") << "redrawn on a cleared screen after \"" << c.typed << '"';
         }
     }
@@ -57,12 +49,8 @@ TEST(BusStation, QuestionMenuUsesABareColon) {
     Session s;
     s.start(busStop);
     s.enter("kysy");
-    EXPECT_EQ(s.rowTrimmed(1), "jengi kysyy mit sä oikeen haluut tietää");
-    EXPECT_EQ(s.rowTrimmed(2), "mu = mikä on naapurin mummon pankkikortin numeron");
-    EXPECT_EQ(s.rowTrimmed(3), "ruut = mistä saa ruutia");
-    EXPECT_EQ(s.rowTrimmed(4), "huume = kysy mistä saa huumeita");
-    EXPECT_EQ(s.rowTrimmed(5), "pois = alkuun");
-    EXPECT_EQ(s.rowTrimmed(6), ":");
+    expectRows(s, 1, {"jengi kysyy mit sä oikeen haluut tietää", "mu = mikä on naapurin mummon pankkikortin numeron",
+                      "ruut = mistä saa ruutia", "huume = kysy mistä saa huumeita", "pois = alkuun", ":"});
     EXPECT_EQ(s.cursorRow(), 6);
     EXPECT_EQ(s.cursorCol(), 2);
 }
@@ -71,7 +59,7 @@ TEST(BusStation, QuestionKeywords) {
     const struct {
         const char* typed;
         int row;
-        const char* text;
+        std::string_view text;
     } cases[] = {
         {"pois", 3, kYardTitle},
         {"ruut", 1, "AI RUUTIA VAI NO TOS SULLE 1KG RUUTIA 300MK"},

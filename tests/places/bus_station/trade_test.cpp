@@ -1,17 +1,13 @@
 // What the gang trades: the wrong powder, the three drugs and the bank-card
 // information.
-#include <gtest/gtest.h>
+#include <vector>
 
-#include "harness/session.h"
-#include "places/bus_station/bus_station.h"
+#include "station_session.h"
 
 namespace vorskala::test {
 namespace {
 
-const char* const kYardTitle = "     █ Olet pihalla minne menet   █";
 const char* const kRefusal = "sul ei oo tarpeex rahaa";
-
-bool atYard(const Session& s) { return s.rowTrimmed(3) == kYardTitle; }
 
 // A session at the gang's question menu, after `question`.
 void ask(Session& s, const char* question) {
@@ -24,24 +20,17 @@ void ask(Session& s, const char* question) {
 
 TEST(GangPowder, PurchaseMarksTheWrongPowderWhateverWasHeld) {
     for (i16 held : {i16{2}, i16{0}, i16{-1}, i16{1}}) {
+        SCOPED_TRACE(held);
         Session s;
         s.state().money = 300;
         s.state().powderBags = held;
         ask(s, "ruut");
-        EXPECT_EQ(s.rowTrimmed(1), "AI RUUTIA VAI NO TOS SULLE 1KG RUUTIA 300MK");
-        EXPECT_EQ(s.rowTrimmed(2), "HALUUX SÄ OSTAA?");
-        EXPECT_EQ(s.rowTrimmed(3), "k = kyllä");
-        EXPECT_EQ(s.rowTrimmed(4), "e = ei");
-        EXPECT_EQ(s.rowTrimmed(5), ":");
+        expectRows(s, 1, {"AI RUUTIA VAI NO TOS SULLE 1KG RUUTIA 300MK", "HALUUX SÄ OSTAA?", "k = kyllä", "e = ei", ":"});
         s.send("k");
-        EXPECT_EQ(s.rowTrimmed(1), "ostat ruutia 1000grammaa") << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(2), "");
+        expectRows(s, 1, {"ostat ruutia 1000grammaa"});
         EXPECT_EQ(s.state().money, 0);
-        EXPECT_EQ(s.state().powderBags, -1) << "held " << held;
-        s.run(4.9);
-        EXPECT_FALSE(atYard(s));
-        s.settle();
-        EXPECT_TRUE(atYard(s));
+        EXPECT_EQ(s.state().powderBags, -1);
+        expectPauseThenYard(s, 5);
     }
 }
 
@@ -51,9 +40,8 @@ TEST(GangPowder, TooLittleMoneyChangesNothing) {
     s.state().powderBags = 2;
     ask(s, "ruut");
     s.send("k");
-    EXPECT_EQ(s.rowTrimmed(1), kRefusal) << "printed on the cleared screen\n" << s.screenDump();
-    s.settle();
-    EXPECT_TRUE(atYard(s));
+    expectRows(s, 1, {kRefusal});  // on the cleared screen
+    expectPauseThenYard(s, 5);
     EXPECT_EQ(s.state().money, 299);
     EXPECT_EQ(s.state().powderBags, 2);
 }
@@ -63,8 +51,7 @@ TEST(GangPowder, OtherAnswers) {
     s.state().money = 400;
     ask(s, "ruut");
     s.enter("K");
-    EXPECT_EQ(s.rowTrimmed(1), "AI RUUTIA VAI NO TOS SULLE 1KG RUUTIA 300MK");
-    EXPECT_EQ(s.rowTrimmed(5), ":");
+    expectRows(s, 1, {"AI RUUTIA VAI NO TOS SULLE 1KG RUUTIA 300MK", "HALUUX SÄ OSTAA?", "k = kyllä", "e = ei", ":"});
     s.enter("e");
     EXPECT_TRUE(atYard(s));
     EXPECT_EQ(s.state().money, 400);
@@ -76,12 +63,8 @@ TEST(GangPowder, OtherAnswers) {
 TEST(GangDrugs, Menu) {
     Session s;
     ask(s, "huume");
-    EXPECT_EQ(s.rowTrimmed(1), "hän kysyy mit huumetta haluut?");
-    EXPECT_EQ(s.rowTrimmed(2), "lsd = lsd:tä");
-    EXPECT_EQ(s.rowTrimmed(3), "her = heroiiniia");
-    EXPECT_EQ(s.rowTrimmed(4), "has = hassista");
-    EXPECT_EQ(s.rowTrimmed(5), "pois = alkuun");
-    EXPECT_EQ(s.rowTrimmed(6), ":");
+    expectRows(s, 1, {"hän kysyy mit huumetta haluut?", "lsd = lsd:tä", "her = heroiiniia", "has = hassista",
+                      "pois = alkuun", ":"});
     s.enter("Has");
     EXPECT_EQ(s.rowTrimmed(6), ":") << "redrawn";
     s.enter("pois");
@@ -101,17 +84,17 @@ TEST(GangDrugs, RefusalsAndWhereTheyShow) {
         {"lsd", 49, 7},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.drug);
         Session s;
         s.state().money = c.money;
         ask(s, "huume");
         s.send(c.drug);
-        EXPECT_EQ(s.rowTrimmed(c.refusalRow), kRefusal) << c.drug << "\n" << s.screenDump();
+        expectRows(s, c.refusalRow, {kRefusal});
         if (c.refusalRow == 7) {
             EXPECT_EQ(s.rowTrimmed(1), "hän kysyy mit huumetta haluut?");
             EXPECT_EQ(s.rowTrimmed(6), std::string(":") + c.drug);
         }
-        s.settle();
-        EXPECT_TRUE(atYard(s));
+        expectPauseThenYard(s, 5);
         EXPECT_EQ(s.state().money, c.money);
     }
 }
@@ -123,12 +106,13 @@ TEST(GangDrugs, ChoiceRepeatsBelowWithoutASecondCharge) {
         const char* drug;
         i16 price;
         const char* use;
-        int firstRow;  // the question's first row: hashish clears, heroin prints below the menu
+        int firstRow;  // hashish clears; heroin asks below the menu
     } cases[] = {
         {"has", 10, "kay = käytä hassis", 1},
         {"her", 30, "kay = käytä heroiini", 7},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.drug);
         Session s;
         s.state().money = 100;
         ask(s, "huume");
@@ -136,25 +120,19 @@ TEST(GangDrugs, ChoiceRepeatsBelowWithoutASecondCharge) {
         EXPECT_EQ(s.state().money, 100 - c.price);
         s.enter("x");
         s.enter("Ota");
-        for (int pass = 0; pass < 3; ++pass) {
-            int r = c.firstRow + 3 * pass;
-            EXPECT_EQ(s.rowTrimmed(r), "ota = ota mukaan") << c.drug << " pass " << pass << "\n" << s.screenDump();
-            EXPECT_EQ(s.rowTrimmed(r + 1), c.use);
-        }
-        EXPECT_EQ(s.rowTrimmed(c.firstRow + 2), ":x");
-        EXPECT_EQ(s.rowTrimmed(c.firstRow + 5), ":Ota");
-        EXPECT_EQ(s.rowTrimmed(c.firstRow + 8), ":");
+        expectRows(s, c.firstRow, {"ota = ota mukaan", c.use, ":x", "ota = ota mukaan", c.use, ":Ota",
+                                   "ota = ota mukaan", c.use, ":"});
         s.enter("ota");
         EXPECT_TRUE(atYard(s));
-        EXPECT_EQ(s.state().money, 100 - c.price) << c.drug;
+        EXPECT_EQ(s.state().money, 100 - c.price);
     }
 }
 
 TEST(GangDrugs, TakingAlong) {
     const struct {
         const char* drug;
-        i16 PlayerState::*field;
-        std::vector<std::string> lines;
+        i16 PlayerState::*stash;
+        std::vector<std::string_view> lines;
         double pause;
     } cases[] = {
         {"has", &PlayerState::hashJoints,
@@ -167,20 +145,16 @@ TEST(GangDrugs, TakingAlong) {
          17},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.drug);
         Session s;
         s.state().money = 30;
-        s.state().*c.field = 2;
+        s.state().*c.stash = 2;
         ask(s, "huume");
         s.enter(c.drug);
         s.send("ota");
-        for (std::size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(s.rowTrimmed(static_cast<int>(i) + 1), c.lines[i]) << c.drug << "\n" << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(static_cast<int>(c.lines.size()) + 1), "") << "the screen was cleared";
-        EXPECT_EQ(s.state().*c.field, 3);
-        s.run(c.pause - 0.1);
-        EXPECT_FALSE(atYard(s)) << c.drug;
-        s.settle();
-        EXPECT_TRUE(atYard(s)) << c.drug;
+        expectRows(s, 1, c.lines);
+        EXPECT_EQ(s.state().*c.stash, 3);
+        expectPauseThenYard(s, c.pause);
         EXPECT_EQ(s.state().hashTimerCount + s.state().heroinTimerCount, 0) << "no countdown starts here";
         EXPECT_EQ(s.console().traps().timerState(), Traps::State::off);
     }
@@ -192,16 +166,10 @@ TEST(GangDrugs, SmokingHereLosesTheMoneyAndTheJoint) {
     ask(s, "huume");
     s.enter("has");
     s.send("kay");
-    const char* lines[] = {
-        "Poltat hassista mutta juuri kun", "olet sytyttämässä hassista niin", "Jengin leaderi huuttaa että",
-        "ÄLÄ POLTA TÄÄLLÄ VAI YRITÄX",      "SÄ ILMIN ANTAA MEIJÄT?",          "Hän ottaa hassixen takaisin ja",
-        "sinä lähet menemään sieltä.",
-    };
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.rowTrimmed(i + 1), lines[i]) << s.screenDump();
-    s.run(15.9);
-    EXPECT_FALSE(atYard(s));
-    s.settle();
-    EXPECT_TRUE(atYard(s));
+    expectRows(s, 1, {"Poltat hassista mutta juuri kun", "olet sytyttämässä hassista niin", "Jengin leaderi huuttaa että",
+                      "ÄLÄ POLTA TÄÄLLÄ VAI YRITÄX", "SÄ ILMIN ANTAA MEIJÄT?", "Hän ottaa hassixen takaisin ja",
+                      "sinä lähet menemään sieltä."});
+    expectPauseThenYard(s, 16);
     EXPECT_EQ(s.state().money, 0);
     EXPECT_EQ(s.state().hashJoints, 0);
 }
@@ -211,14 +179,9 @@ TEST(GangDrugs, Lsd) {
     s.state().money = 50;
     ask(s, "huume");
     s.send("lsd");
-    EXPECT_EQ(s.rowTrimmed(1), "Alat nähdä näkö harhoja ja samassa kaadut maahan") << s.screenDump();
-    EXPECT_EQ(s.rowTrimmed(2), "Heräät 9 tunnin päästä pihaltasi hakattuna!");
-    EXPECT_EQ(s.rowTrimmed(3), "");
+    expectRows(s, 1, {"Alat nähdä näkö harhoja ja samassa kaadut maahan", "Heräät 9 tunnin päästä pihaltasi hakattuna!"});
     EXPECT_EQ(s.state().money, 0);
-    s.run(8.9);
-    EXPECT_FALSE(atYard(s));
-    s.settle();
-    EXPECT_TRUE(atYard(s));
+    expectPauseThenYard(s, 9);
 }
 
 // A dirty needle: 35 seconds later the timed death comes, wherever the player
@@ -229,14 +192,10 @@ TEST(GangDrugs, HeroinUsedHereArmsTheTimedDeath) {
     s.state().playerName = "Matti";
     ask(s, "huume");
     s.enter("her");
-    double used = s.now();
     s.send("kay");
-    EXPECT_EQ(s.rowTrimmed(1), "Käytät heroiinin ja saat likaisen neulan") << s.screenDump();
-    EXPECT_EQ(s.rowTrimmed(2), "Ja saat aidsin sinulla on 35s aikaa elää!!");
+    expectRows(s, 1, {"Käytät heroiinin ja saat likaisen neulan", "Ja saat aidsin sinulla on 35s aikaa elää!!"});
     EXPECT_EQ(s.console().traps().timerState(), Traps::State::on);
-    s.settle();
-    EXPECT_TRUE(atYard(s));
-    EXPECT_NEAR(s.now() - used, 9.0, 0.1);
+    expectPauseThenYard(s, 9);
     s.enter("dös");
     s.enter("kysy");
     s.run(30);  // past the 35 seconds, sitting at the question prompt
@@ -254,7 +213,7 @@ TEST(GangDrugs, HeroinUsedHereArmsTheTimedDeath) {
 TEST(GangInfo, OffersOnlyWhatIsHeld) {
     const struct {
         i16 beer, kossu, cigarettes;
-        std::vector<std::string> offers;
+        std::vector<std::string_view> offers;
     } cases[] = {
         {0, 0, 0, {}},
         {1, 0, 0, {"ka = anna heille kalja pullo"}},
@@ -264,34 +223,31 @@ TEST(GangInfo, OffersOnlyWhatIsHeld) {
         {-1, -1, -1, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.beer << "/" << c.kossu << "/" << c.cigarettes);
         Session s;
         s.state().beerBottles = c.beer;
         s.state().kossuBottles = c.kossu;
         s.state().cigarettePacks = c.cigarettes;
         ask(s, "mu");
-        std::vector<std::string> expected = {"Mitä annat siitä tiedosta ?"};
+        std::vector<std::string_view> expected = {"Mitä annat siitä tiedosta ?"};
         expected.insert(expected.end(), c.offers.begin(), c.offers.end());
         expected.insert(expected.end(), {"r = rahaa", "pois = alkuun", ":"});
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(s.rowTrimmed(static_cast<int>(i) + 1), expected[i]) << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(static_cast<int>(expected.size()) + 1), "");
+        expectRows(s, 1, expected);
     }
 }
 
 // No test: 10 marks go even from a player who has less.
 TEST(GangInfo, MoneyIsTakenWithoutATest) {
     for (i16 money : {i16{50}, i16{3}, i16{-5}}) {
+        SCOPED_TRACE(money);
         Session s;
         s.state().money = money;
         ask(s, "mu");
         s.send("r");
-        EXPECT_EQ(s.row(1), "Tarjoat rahaa heille ja he sanovat että: " + std::string(39, ' ')) << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(2), "Me emme tee rahalla mitään ja ottavat kuitenkin 10mk");
+        EXPECT_EQ(s.row(1), "Tarjoat rahaa heille ja he sanovat että: " + std::string(39, ' '));
+        expectRows(s, 2, {"Me emme tee rahalla mitään ja ottavat kuitenkin 10mk"});
         EXPECT_EQ(s.state().money, money - 10);
-        s.run(8.9);
-        EXPECT_FALSE(atYard(s));
-        s.settle();
-        EXPECT_TRUE(atYard(s));
+        expectPauseThenYard(s, 9);
     }
 }
 
@@ -307,41 +263,35 @@ TEST(GangInfo, DrinkTakesOneBottleOfEachKind) {
         {"ko", 4, 2, 3, 1}, {"ka", 0, 0, 0, 0}, {"ko", -2, -1, -2, -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " " << c.beer << "/" << c.kossu);
         Session s;
         s.state().beerBottles = c.beer;
         s.state().kossuBottles = c.kossu;
         ask(s, "mu");
         s.send(c.typed);
-        EXPECT_EQ(s.rowTrimmed(1), "Karmo jengin leaderi tulee ihan känniin 1 pullosta!!!!") << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(2), "ja kertoo koodin SE ON 1 SIT PAINAT ENTERII JA SIT");
-        EXPECT_EQ(s.rowTrimmed(3), "2 JA PAINAT ENTERII JA SIT 3 JA PAINAT ENTERII");
-        EXPECT_EQ(s.rowTrimmed(4), "JA SIT 4 JA PAINAT ENTERII SE ON SE NUMBA");
-        EXPECT_EQ(s.state().beerBottles, c.beerAfter) << c.typed << " " << c.beer << "/" << c.kossu;
-        EXPECT_EQ(s.state().kossuBottles, c.kossuAfter) << c.typed << " " << c.beer << "/" << c.kossu;
-        s.run(19.9);
-        EXPECT_FALSE(atYard(s));
-        s.settle();
-        EXPECT_TRUE(atYard(s));
+        expectRows(s, 1, {"Karmo jengin leaderi tulee ihan känniin 1 pullosta!!!!",
+                          "ja kertoo koodin SE ON 1 SIT PAINAT ENTERII JA SIT",
+                          "2 JA PAINAT ENTERII JA SIT 3 JA PAINAT ENTERII", "JA SIT 4 JA PAINAT ENTERII SE ON SE NUMBA"});
+        EXPECT_EQ(s.state().beerBottles, c.beerAfter);
+        EXPECT_EQ(s.state().kossuBottles, c.kossuAfter);
+        expectPauseThenYard(s, 20);
         EXPECT_EQ(s.state().money, 50);
     }
 }
 
 TEST(GangInfo, CigarettesAreAllHandedOverForTheTrueHint) {
     for (i16 packs : {i16{0}, i16{3}, i16{-2}}) {
+        SCOPED_TRACE(packs);
         Session s;
         s.state().cigarettePacks = packs;
         ask(s, "mu");
         s.send("t");
-        EXPECT_EQ(s.rowTrimmed(1), "Annat heille tupakkaa ja sitten...") << s.screenDump();
-        EXPECT_EQ(s.rowTrimmed(2), "Jengi kertoo että he ovat tallentaneet mummon");
-        EXPECT_EQ(s.rowTrimmed(3), "pankkikortin numeron koulun tietokoneeseen.");
-        EXPECT_EQ(s.rowTrimmed(4), "He myös kertovat että mummo käyttää pankkinumeronaan");
-        EXPECT_EQ(s.rowTrimmed(5), "Syntymä päiväänsä ja se on merkitty hakasulkuihin!");
+        expectRows(s, 1, {"Annat heille tupakkaa ja sitten...", "Jengi kertoo että he ovat tallentaneet mummon",
+                          "pankkikortin numeron koulun tietokoneeseen.",
+                          "He myös kertovat että mummo käyttää pankkinumeronaan",
+                          "Syntymä päiväänsä ja se on merkitty hakasulkuihin!"});
         EXPECT_EQ(s.state().cigarettePacks, 0);
-        s.run(19.9);
-        EXPECT_FALSE(atYard(s));
-        s.settle();
-        EXPECT_TRUE(atYard(s));
+        expectPauseThenYard(s, 20);
     }
 }
 
