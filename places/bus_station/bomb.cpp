@@ -10,6 +10,9 @@
 
 namespace vorskala {
 
+using station::printLines;
+using station::tell;
+
 namespace {
 
 struct BombPart {
@@ -88,7 +91,7 @@ Scene bombPuzzle(Game& g) {
                       " 6 = kynä"_cp,
                       "ESIMERKKI : 15324",
                   });
-    // Pipe, powder, pen, caps, wires, battery. Nothing is used up: the game ends.
+    // The joining order the militaria dealer sells. Nothing is used up: the game ends.
     return choose(c.readLine(":"), {{"321068", winScreen}}, bombPuzzle);
 }
 

@@ -6,6 +6,9 @@
 
 namespace vorskala {
 
+using station::printLines;
+using station::tell;
+
 namespace {
 
 Scene countdown(Game& g, i16 PlayerState::*doses, int seconds, Scene self) {

@@ -4,6 +4,8 @@
 
 namespace vorskala {
 
+namespace station {
+
 void printLines(Console& c, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) c.printLine(line);
 }
@@ -13,6 +15,8 @@ Scene tell(Game& g, std::initializer_list<std::string_view> lines, int seconds, 
     g.console.sleepSeconds(seconds);
     return next;
 }
+
+}  // namespace station
 
 Scene busStop(Game& g) {
     return menu(g,

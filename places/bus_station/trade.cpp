@@ -5,6 +5,9 @@
 
 namespace vorskala {
 
+using station::printLines;
+using station::tell;
+
 namespace {
 
 // ---- powder ----
