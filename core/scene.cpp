@@ -8,6 +8,7 @@ void runScenes(Game& game, Scene first) {
         try {
             while (scene) {
                 game.current = scene;
+                game.recent[game.transfers % game.recent.size()] = scene;
                 ++game.transfers;
                 game.console.pollEvents();  // before the scene's first step
                 scene = scene.fn(game);

@@ -3,6 +3,7 @@
 // a game of any length uses the stack of one scene.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -36,6 +37,9 @@ struct Game {
     PlayerState state;
     Scene current;                // the scene being played
     std::uint64_t transfers = 0;  // scenes entered so far
+    // The latest scenes entered, oldest overwritten first: lets tests and
+    // diagnostics see scenes that only pass the player on.
+    std::array<Scene, 16> recent{};
 };
 
 // Plays scenes from `first` until one ends the program (ProgramEnd leaves).

@@ -29,6 +29,9 @@ Scene hashCountdown(Game& g) { return countdown(g, &PlayerState::hashTimerCount,
 Scene heroinCountdown(Game& g) { return countdown(g, &PlayerState::heroinTimerCount, 59, heroinCountdown); }
 
 // Printed below whatever the interrupted scene left on screen.
-Scene withdrawalDeath(Game& g) { return tell(g, {"Kuolet huumeen puutoxeen ..."}, 5, gameOver); }
+Scene withdrawalDeath(Game& g) {
+    silenceTraps(g);
+    return tell(g, {"Kuolet huumeen puutoxeen ..."}, 5, gameOver);
+}
 
 }  // namespace vorskala

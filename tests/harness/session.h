@@ -74,6 +74,9 @@ public:
     RecordedSpeaker& speaker() { return speaker_; }
     double now() const;  // virtual seconds since the start
     Scene scene() const { return game_->current; }
+    // Whether `s` is among the latest scenes entered (it may have passed the
+    // player straight on).
+    bool visited(Scene s) const;
     bool ended() const { return ended_; }
     int exitStatus() const { return exitStatus_; }
     // Whether the game is waiting with no deadline (a prompt or waitKey).
