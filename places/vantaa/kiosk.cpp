@@ -43,7 +43,7 @@ Scene buyToolKit(Game& g) {
     c.clearScreen();
     if (!buy(s, 5)) return vantaaNoMoney;
     c.printLine("lasten työkalusarjasta löytyy 8-kulma avain,saha ja vasara"_cp);
-    c.printLine("kukahan niitä tarvitsikaan.....");
+    c.printLine("kukahan niitä tarvitsikaan....."_cp);
     c.printLine("otat sen mukaan");
     s.toolKits = static_cast<i16>(s.toolKits + 1);
     c.sleepSeconds(9);
