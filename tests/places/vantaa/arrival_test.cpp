@@ -29,14 +29,10 @@ TEST(VantaaFare, PaidInMoneyOnlyWhateverTheTickets) {
         EXPECT_EQ(s.state().busTickets, c.tickets);
         if (c.arrives) {
             EXPECT_EQ(s.rowTrimmed(1), "");  // two quiet seconds on the bus
-            s.run(pauseSeconds(2) - 0.01);
-            EXPECT_EQ(s.rowTrimmed(1), "");
-            s.run(0.02);
-            EXPECT_EQ(s.scene(), Scene(vantaaHub));
+            expectPauseThen(s, 2, vantaaHub);
         } else {
             EXPECT_EQ(s.text(1, 1, 24), "sul ei oo tarpeex rahaa ");
-            s.run(pauseSeconds(5));
-            EXPECT_EQ(s.scene(), Scene(yardHub));
+            expectPauseThen(s, 5, yardHub);
         }
     }
 }
@@ -83,12 +79,7 @@ TEST(VantaaHub, KeywordsMatchWholeLinesOnly) {
         {"Myyr", vantaaHub},      {" r", vantaaHub},      {"p ", vantaaHub},     {"", vantaaHub},
         {"POIS", vantaaHub},      {"info", vantaaHub},
     };
-    for (const Case& c : cases) {
-        Session s;
-        s.start(vantaaHub);
-        s.send(c.line);
-        EXPECT_EQ(s.scene(), c.next) << '"' << c.line << '"';
-    }
+    for (const Case& c : cases) EXPECT_EQ(afterLine(vantaaHub, c.line).scene, c.next) << '"' << c.line << '"';
 }
 
 TEST(VantaaHub, PoisGoesHomeForNothing) {
@@ -107,10 +98,7 @@ TEST(VantaaHub, InventoryInRedThenTheHubAgain) {
     s.send("i");
     EXPECT_EQ(s.rowTrimmed(1), "sinulla on  5 elämää");
     EXPECT_EQ(s.cell(1, 1).attr.fg, 4);
-    s.run(pauseSeconds(20) - 0.01);
-    EXPECT_EQ(s.rowTrimmed(1), "sinulla on  5 elämää");
-    s.run(0.02);
-    EXPECT_EQ(s.scene(), Scene(vantaaHub));
+    expectPauseThen(s, 20, vantaaHub);
     EXPECT_EQ(s.text(2, 1, 10), "█Nouset dö");
 }
 
@@ -134,10 +122,7 @@ TEST(VantaaNoMoney, ClearsPausesAndReturnsToTheVantaaHub) {
     s.start(vantaaNoMoney);
     EXPECT_EQ(s.row(1).substr(0, 26), "sul ei oo tarpeeks rahaa  ");
     EXPECT_EQ(s.rowTrimmed(2), "");
-    s.run(pauseSeconds(5) - 0.01);
-    EXPECT_EQ(s.scene(), Scene(vantaaNoMoney));
-    s.run(0.02);
-    EXPECT_EQ(s.scene(), Scene(vantaaHub));
+    expectPauseThen(s, 5, vantaaHub);
 }
 
 TEST(ShoppingCentre, MenuAndWhereItsKeywordsLead) {
@@ -147,18 +132,15 @@ TEST(ShoppingCentre, MenuAndWhereItsKeywordsLead) {
     } cases[] = {
         {"th", tvRental}, {"pa", pawnshopMenu}, {"pois", vantaaHub}, {"TH", shoppingCentre}, {"", shoppingCentre},
     };
-    for (const Case& c : cases) {
-        Session s;
-        s.start(shoppingCentre);
-        EXPECT_EQ(s.text(1, 1, 43), "Astut myyrmanniin sisään ja näet kauppoja  ");
-        EXPECT_EQ(s.rowTrimmed(2), "Paljon kauppoja...JA jengejä");
-        EXPECT_EQ(s.rowTrimmed(3), "th = THORN LIIKE");
-        EXPECT_EQ(s.rowTrimmed(4), "pa = VANTAAN PANTTILAINAAMO");
-        EXPECT_EQ(s.rowTrimmed(5), "pois = VANTAAN alkuun");
-        EXPECT_EQ(s.rowTrimmed(6), ":");
-        s.send(c.line);
-        EXPECT_EQ(s.scene(), c.next) << '"' << c.line << '"';
-    }
+    for (const Case& c : cases) EXPECT_EQ(afterLine(shoppingCentre, c.line).scene, c.next) << '"' << c.line << '"';
+    Session s;
+    s.start(shoppingCentre);
+    EXPECT_EQ(s.text(1, 1, 43), "Astut myyrmanniin sisään ja näet kauppoja  ");
+    EXPECT_EQ(s.rowTrimmed(2), "Paljon kauppoja...JA jengejä");
+    EXPECT_EQ(s.rowTrimmed(3), "th = THORN LIIKE");
+    EXPECT_EQ(s.rowTrimmed(4), "pa = VANTAAN PANTTILAINAAMO");
+    EXPECT_EQ(s.rowTrimmed(5), "pois = VANTAAN alkuun");
+    EXPECT_EQ(s.rowTrimmed(6), ":");
 }
 
 }  // namespace

@@ -37,16 +37,11 @@ TEST(KioskMenu, TheToolKitLineOnlyOnceTheJanitorHasAsked) {
 
 TEST(KioskMenu, OtherLinesShowItAgainPoisLeaves) {
     for (const char* line : {"", "D", "pois ", "x"}) {
-        Session s;
-        s.start(kioskMenu);
-        s.send(line);
-        EXPECT_EQ(s.scene(), Scene(kioskMenu)) << '"' << line << '"';
-        EXPECT_EQ(s.state().money, 50);
+        Outcome o = afterLine(kioskMenu, line);
+        EXPECT_EQ(o.scene, Scene(kioskMenu)) << '"' << line << '"';
+        EXPECT_EQ(o.state.money, 50);
     }
-    Session s;
-    s.start(kioskMenu);
-    s.send("pois");
-    EXPECT_EQ(s.scene(), Scene(vantaaHub));
+    EXPECT_EQ(afterLine(kioskMenu, "pois").scene, Scene(vantaaHub));
 }
 
 TEST(KioskPurchases, PayTakeAndComeBackAfterThePause) {
@@ -80,10 +75,7 @@ TEST(KioskPurchases, PayTakeAndComeBackAfterThePause) {
         EXPECT_EQ(s.rowTrimmed(static_cast<int>(c.lines.size()) + 1), "");
         EXPECT_EQ(s.state().money, 0);
         EXPECT_EQ(s.state().*c.gained, c.amount);
-        s.run(pauseSeconds(c.pause) - 0.01);
-        EXPECT_NE(s.scene(), Scene(kioskMenu));
-        s.run(0.02);
-        EXPECT_EQ(s.scene(), Scene(kioskMenu));
+        expectPauseThen(s, c.pause, kioskMenu);
         EXPECT_TRUE(s.waitingForInput());
     }
 }
@@ -103,8 +95,7 @@ TEST(KioskPurchases, OneMarkShortChangesNothing) {
         EXPECT_EQ(s.state().money, c.price - 1);
         EXPECT_EQ(s.state().lives, 5);
         EXPECT_EQ(s.state().disks + s.state().condoms + s.state().toolKits, 0);
-        s.run(pauseSeconds(5));
-        EXPECT_EQ(s.scene(), Scene(vantaaHub));  // not back to the kiosk
+        expectPauseThen(s, 5, vantaaHub);  // not back to the kiosk
     }
 }
 
@@ -128,10 +119,7 @@ TEST(KioskSweets, TwoPausesAndTheLifeGoesWithTheSecond) {
     second.push_back(padded("toivottavasti hullun lehmän tautiin keksitään pian lääke "));
     EXPECT_EQ(rows(s), second);
     EXPECT_EQ(s.state().lives, 4);
-    s.run(pauseSeconds(7) - 0.02);
-    EXPECT_EQ(s.rowTrimmed(6), " jalkasi alkavat täristä kun törmailet katulamppuihin");
-    s.run(0.02);
-    EXPECT_EQ(s.scene(), Scene(kioskMenu));
+    expectPauseThen(s, 7, kioskMenu, 0.01);
 }
 
 TEST(KioskSweets, BelowZeroLivesEndTheGameAtTheNextHub) {
@@ -159,10 +147,7 @@ TEST(TvRental, NinetyMarksForNothing) {
     EXPECT_EQ(s.rowTrimmed(1), "kävellessäsi liikkeestä ulos tv kainalossasi");
     EXPECT_EQ(s.rowTrimmed(2), "liukastut paskaan ja tv hajoaa");
     EXPECT_EQ(s.state().money, 0);
-    s.run(pauseSeconds(9) - 0.01);
-    EXPECT_EQ(s.rowTrimmed(2), "liukastut paskaan ja tv hajoaa");
-    s.run(0.02);
-    EXPECT_EQ(s.scene(), Scene(vantaaHub));
+    expectPauseThen(s, 9, vantaaHub);
 }
 
 TEST(TvRental, AnswersAndTheMoneyTest) {
@@ -176,12 +161,9 @@ TEST(TvRental, AnswersAndTheMoneyTest) {
         {"K", 90, shoppingCentre, 90}, {"", 90, shoppingCentre, 90},
     };
     for (const Case& c : cases) {
-        Session s;
-        s.state().money = static_cast<i16>(c.money);
-        s.start(tvRental);
-        s.send(c.line);
-        EXPECT_EQ(s.scene(), c.next) << '"' << c.line << '"';
-        EXPECT_EQ(s.state().money, c.moneyAfter);
+        Outcome o = afterLine(tvRental, c.line, withMoney(c.money));
+        EXPECT_EQ(o.scene, c.next) << '"' << c.line << '"';
+        EXPECT_EQ(o.state.money, c.moneyAfter);
     }
 }
 

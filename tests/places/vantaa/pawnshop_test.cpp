@@ -120,10 +120,7 @@ TEST_F(PawnOffer, AcceptedPaysThePriceAndTakesTheItem) {
     EXPECT_EQ(s.rowTrimmed(1), "panttasit pankkikortin " + std::to_string(price) + " MK:sta");
     EXPECT_EQ(s.state().money, 10 + price);
     EXPECT_EQ(s.state().bankCards, 0);
-    s.run(pauseSeconds(5) - 0.01);
-    EXPECT_EQ(s.rowTrimmed(1), "panttasit pankkikortin " + std::to_string(price) + " MK:sta");
-    s.run(0.02);
-    EXPECT_EQ(s.scene(), Scene(pawnshopMenu));
+    expectPauseThen(s, 5, pawnshopMenu);
 }
 
 TEST_F(PawnOffer, RedrawnWithThePriceRolledOnce) {
@@ -218,8 +215,7 @@ TEST(PawnAmounts, TakenBeforeOrAfterThePause) {
         s.run(0);
         EXPECT_TRUE(s.rowTrimmed(1).ends_with(" MK:sta")) << s.screenDump();
         EXPECT_EQ(s.state().*c.counter, c.afterPause ? c.held : c.left);
-        s.run(pauseSeconds(5));
-        EXPECT_EQ(s.scene(), Scene(pawnshopMenu));
+        expectPauseThen(s, 5, pawnshopMenu);
         EXPECT_EQ(s.state().*c.counter, c.left);
     }
 }

@@ -54,8 +54,7 @@ TEST_F(RedLightStreet, WithACondomFifteenMarksAndTheCondomKept) {
     EXPECT_EQ(s.state().money, 0);
     EXPECT_EQ(s.state().condoms, 1);
     EXPECT_EQ(s.console().traps().timerState(), Traps::State::off);
-    s.run(pauseSeconds(5));
-    EXPECT_EQ(s.scene(), Scene(vantaaHub));
+    expectPauseThen(s, 5, vantaaHub);
 }
 
 TEST_F(RedLightStreet, ShortOfMoneyChangesNothingAndArmsNoTimer) {
@@ -73,8 +72,7 @@ TEST_F(RedLightStreet, ShortOfMoneyChangesNothingAndArmsNoTimer) {
         EXPECT_EQ(t.state().money, c.money);
         EXPECT_EQ(t.state().condoms, c.condoms);
         EXPECT_EQ(t.console().traps().timerState(), Traps::State::off);
-        t.run(pauseSeconds(5));
-        EXPECT_EQ(t.scene(), Scene(vantaaHub));
+        expectPauseThen(t, 5, vantaaHub);
     }
 }
 
@@ -86,8 +84,7 @@ TEST_F(RedLightStreet, WithoutACondomTwentyMarksAndSentHomeInfected) {
     EXPECT_EQ(s.state().money, 0);
     EXPECT_EQ(s.console().traps().timerState(), Traps::State::on);
     EXPECT_EQ(s.console().traps().nextTimerFire() - Session::seconds(s.now()), Traps::intervalOf(35));
-    s.run(pauseSeconds(5));
-    EXPECT_EQ(s.scene(), Scene(yardHub));  // home, not the Vantaa hub
+    expectPauseThen(s, 5, yardHub);  // home, not the Vantaa hub
     EXPECT_TRUE(s.waitingForInput());
 }
 

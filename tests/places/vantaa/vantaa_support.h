@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "console/random.h"
 #include "console/traps.h"
@@ -36,6 +39,36 @@ inline int rollAfter(std::uint32_t seed, int bound) {
     Random r;
     r.setSeed(seed);
     return static_cast<int>(std::floor(r.unit() * static_cast<float>(bound)));
+}
+
+// A pause of n seconds, `already` of them gone: the screen holds to its last
+// moment, then the game goes on to `next`.
+inline void expectPauseThen(Session& s, int n, Scene next, double already = 0) {
+    const std::string shown = s.screenDump();
+    s.run(pauseSeconds(n) - already - 0.01);
+    EXPECT_EQ(s.screenDump(), shown);
+    s.run(0.02);
+    EXPECT_EQ(s.scene(), next);
+}
+
+// Where one typed line leads from the scene `from`, and the state it leaves.
+struct Outcome {
+    Scene scene;
+    PlayerState state;
+};
+
+inline Outcome afterLine(Scene from, std::string_view line, const PlayerState& start = {}) {
+    Session s;
+    s.state() = start;
+    s.start(from);
+    s.send(line);
+    return {s.scene(), s.state()};
+}
+
+inline PlayerState withMoney(int money) {
+    PlayerState p;
+    p.money = static_cast<i16>(money);
+    return p;
 }
 
 }  // namespace vorskala::test
