@@ -126,7 +126,9 @@ TEST(StartSequence, BonusNameOnlyForTheExactName) {
         Session s;
         s.start();
         s.send(c.name);
-        if (c.lives == 20) EXPECT_EQ(s.rowTrimmed(1), "YOU ARE DUDUVORIV AND THAT GIVES YOU 15 LIVES AND 555 MK");
+        if (c.lives == 20) {
+            EXPECT_EQ(s.rowTrimmed(1), "YOU ARE DUDUVORIV AND THAT GIVES YOU 15 LIVES AND 555 MK");
+        }
         s.settle();
         EXPECT_EQ(s.state().lives, c.lives) << c.name;
         EXPECT_EQ(s.state().money, c.money) << c.name;
