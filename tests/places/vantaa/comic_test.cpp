@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "places/vantaa/vantaa.h"
+#include "vantaa_support.h"
+
+namespace vorskala::test {
+namespace {
+
+const std::string kViljo = "<o> <=-viljo";
+
+// The walker at column c and Viljo at 35, as rows 12-14 show them.
+std::vector<std::string> walkFrame(int c) {
+    return {blanks(c - 1) + " o" + blanks(33 - c) + " 0", blanks(c - 1) + "<O>" + blanks(32 - c) + kViljo,
+            blanks(c - 1) + "/ \\" + blanks(32 - c) + "/ \\"};
+}
+
+class Comic : public ::testing::Test {
+protected:
+    Session s;
+    Nanos t0 = 0;  // when the comic was bought
+    void SetUp() override {
+        s.state().money = 10;
+        s.start(kioskMenu);
+        s.send("s");
+        t0 = s.clock().now();
+    }
+    // Lets time run to `at` after the purchase.
+    void runTo(Nanos at) { s.run(static_cast<double>(t0 + at - s.clock().now()) / 1e9); }
+    void expectFigures(const std::vector<std::string>& rows12to14) {
+        for (int r = 12; r <= 14; ++r) EXPECT_EQ(s.rowTrimmed(r), rows12to14[static_cast<std::size_t>(r - 12)]) << r;
+    }
+    void expectBlankExcept(std::initializer_list<int> used) {
+        for (int r = 1; r <= 25; ++r) {
+            if (std::find(used.begin(), used.end(), r) == used.end()) {
+                EXPECT_EQ(s.rowTrimmed(r), "") << "row " << r;
+            }
+        }
+    }
+    static constexpr Nanos kHalf = 500'000'000;
+    static Nanos pause(int n) { return Traps::intervalOf(n); }
+    static Nanos frameAt(int c) { return pause(6) + c * pause(1); }
+};
+
+TEST_F(Comic, TitleThenTwentyNineClearedFrames) {
+    EXPECT_EQ(s.state().money, 0);
+    EXPECT_EQ(s.text(1, 1, 46), "veijari Viljo Vilistäjän uudet seikkailut on  ");
+    EXPECT_EQ(s.text(2, 1, 12), "AIKA tylsä  ");
+    runTo(pause(6) + pause(1) - kHalf);
+    EXPECT_EQ(s.rowTrimmed(1), "veijari Viljo Vilistäjän uudet seikkailut on");
+    for (int c : {1, 2, 14, 28}) {
+        SCOPED_TRACE(testing::Message() << "frame " << c);
+        runTo(frameAt(c) + kHalf);
+        expectFigures(walkFrame(c));
+        expectBlankExcept({12, 13, 14});
+    }
+}
+
+TEST_F(Comic, TheMeetingTheDebtAndTheShot) {
+    Nanos t = frameAt(29);
+    runTo(t + kHalf);
+    expectFigures(walkFrame(29));
+    EXPECT_EQ(s.rowTrimmed(11), blanks(21) + "Hei veijo");
+    expectBlankExcept({11, 12, 13, 14});
+
+    t += pause(1);
+    runTo(t + kHalf);
+    EXPECT_EQ(s.rowTrimmed(11), blanks(21) + "Hei veijo" + blanks(4) + "Heipä hei BÖRJE");
+
+    t += pause(5);
+    runTo(t + kHalf);
+    EXPECT_EQ(s.text(10, 35, 38), "Muistinkin juuri että unohdit maksaa  ");
+    EXPECT_EQ(s.rowTrimmed(11), blanks(34) + "Velkasi eilen!!");
+    expectFigures(walkFrame(29));
+    expectBlankExcept({10, 11, 12, 13, 14});
+
+    t += pause(5);
+    runTo(t + kHalf);
+    EXPECT_EQ(s.rowTrimmed(10), blanks(9) + "Mitä minähän maksoin sen");
+    expectFigures(walkFrame(29));
+    expectBlankExcept({10, 12, 13, 14});
+
+    t += pause(1);
+    runTo(t + kHalf);
+    EXPECT_EQ(s.rowTrimmed(10), blanks(9) + "Mitä minähän maksoin sen" + blanks(2) + "Etkä maksanut joten YOU MUST ...");
+
+    t += pause(5);
+    runTo(t + kHalf);
+    EXPECT_EQ(s.rowTrimmed(12), blanks(34) + " 0");
+    EXPECT_EQ(s.rowTrimmed(13), blanks(28) + "Rip  ═╗o> <=-viljo");
+    EXPECT_EQ(s.rowTrimmed(14), blanks(24) + "████████" + blanks(2) + "/ \\");
+    expectBlankExcept({12, 13, 14});
+
+    t += pause(6);
+    runTo(t + kHalf);
+    EXPECT_EQ(s.rowTrimmed(1), "The end of viljo vilistäjä");
+    expectBlankExcept({1});
+
+    t += pause(9);
+    runTo(t - kHalf);
+    EXPECT_EQ(s.rowTrimmed(1), "The end of viljo vilistäjä");
+    runTo(t + 1);
+    EXPECT_EQ(s.scene(), Scene(kioskMenu));
+    EXPECT_EQ(s.rowTrimmed(1), " mitä haluut ostaa");
+    EXPECT_TRUE(s.waitingForInput());
+}
+
+TEST_F(Comic, AKeyHurriesOneStepAndWaitsForTheKioskPrompt) {
+    runTo(frameAt(5) + kHalf);
+    s.press(Session::charKey('x'));
+    s.run(0);
+    expectFigures(walkFrame(6));  // at once
+    s.run(static_cast<double>(pause(1)) / 1e9 - 0.01);
+    expectFigures(walkFrame(6));
+    s.run(0.02);
+    expectFigures(walkFrame(7));  // a full second after the key, not sooner
+    s.settle();
+    EXPECT_EQ(s.scene(), Scene(kioskMenu));
+    EXPECT_EQ(s.rowTrimmed(7), ": x");  // the key was kept for the next prompt
+}
+
+TEST(ComicTraps, ATimerDueDuringTheWalkRunsAtOnce) {
+    Session s;
+    s.state().money = 10;
+    s.state().playerName = "Matti";
+    s.console().armTimerTrap(20, transferTo(timedDeath));
+    s.console().enableTimerTrap();
+    s.start(kioskMenu);
+    s.send("s");
+    const double due = static_cast<double>(Traps::intervalOf(20)) / 1e9;
+    s.run(due - 0.01);
+    EXPECT_EQ(s.rowTrimmed(13), walkFrame(14)[1]);  // fourteen steps walked
+    s.run(0.02);
+    EXPECT_EQ(s.rowTrimmed(1), "Matti  Kuoli AIDS:IIN!!!!");
+}
+
+}  // namespace
+}  // namespace vorskala::test
