@@ -8,6 +8,7 @@ namespace vorskala {
 namespace {
 
 constexpr int kWalkFrames = 29;
+constexpr int kStepTicks = 3;  // about six steps a second
 constexpr int kViljoCol = 35;
 
 struct Figure {
@@ -40,10 +41,9 @@ void viljoAnimation(Game& g) {
     c.printLine("AIKA tylsä "_cp);
     c.sleepSeconds(6);
 
-    // One step a second. The pause keeps the traps served and costs no CPU;
-    // a key press hurries one step along.
+    // The delay keeps the traps served and costs no CPU; keys do not hurry it.
     for (int col = 1; col <= kWalkFrames; ++col) {
-        c.sleepSeconds(1);
+        c.delay(kStepTicks);
         c.clearScreen();
         walker(c, col);
         viljo(c);

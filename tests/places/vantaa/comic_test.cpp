@@ -40,18 +40,19 @@ protected:
     }
     static constexpr Nanos kHalf = 500'000'000;
     static Nanos pause(int n) { return Traps::intervalOf(n); }
-    static Nanos frameAt(int c) { return pause(6) + c * pause(1); }
+    static Nanos step() { return ticksToNanos(3); }
+    static Nanos frameAt(int c) { return pause(6) + c * step(); }
 };
 
 TEST_F(Comic, TitleThenTwentyNineClearedFrames) {
     EXPECT_EQ(s.state().money, 0);
     EXPECT_EQ(s.text(1, 1, 46), "veijari Viljo Vilistäjän uudet seikkailut on  ");
     EXPECT_EQ(s.text(2, 1, 12), "AIKA tylsä  ");
-    runTo(pause(6) + pause(1) - kHalf);
+    runTo(pause(6) + step() / 2);
     EXPECT_EQ(s.rowTrimmed(1), "veijari Viljo Vilistäjän uudet seikkailut on");
     for (int c : {1, 2, 14, 28}) {
         SCOPED_TRACE(testing::Message() << "frame " << c);
-        runTo(frameAt(c) + kHalf);
+        runTo(frameAt(c) + step() / 2);
         expectFigures(walkFrame(c));
         expectBlankExcept({12, 13, 14});
     }
@@ -106,15 +107,13 @@ TEST_F(Comic, TheMeetingTheDebtAndTheShot) {
     EXPECT_TRUE(s.waitingForInput());
 }
 
-TEST_F(Comic, AKeyHurriesOneStepAndWaitsForTheKioskPrompt) {
-    runTo(frameAt(5) + kHalf);
+TEST_F(Comic, KeysDoNotHurryTheWalkAndWaitForTheKioskPrompt) {
+    runTo(frameAt(5) + step() / 2);
     s.press(Session::charKey('x'));
     s.run(0);
-    expectFigures(walkFrame(6));  // at once
-    s.run(static_cast<double>(pause(1)) / 1e9 - 0.01);
+    expectFigures(walkFrame(5));  // the walk keeps its pace
+    runTo(frameAt(6) + step() / 2);
     expectFigures(walkFrame(6));
-    s.run(0.02);
-    expectFigures(walkFrame(7));  // a full second after the key, not sooner
     s.settle();
     EXPECT_EQ(s.scene(), Scene(kioskMenu));
     EXPECT_EQ(s.rowTrimmed(7), ": x");  // the key was kept for the next prompt
@@ -124,13 +123,15 @@ TEST(ComicTraps, ATimerDueDuringTheWalkRunsAtOnce) {
     Session s;
     s.state().money = 10;
     s.state().playerName = "Matti";
-    s.console().armTimerTrap(20, transferTo(timedDeath));
+    s.console().armTimerTrap(8, transferTo(timedDeath));
     s.console().enableTimerTrap();
     s.start(kioskMenu);
     s.send("s");
-    const double due = static_cast<double>(Traps::intervalOf(20)) / 1e9;
+    const Nanos dueAt = Traps::intervalOf(8);
+    const int walked = static_cast<int>((dueAt - Traps::intervalOf(6)) / ticksToNanos(3));
+    const double due = static_cast<double>(dueAt) / 1e9;
     s.run(due - 0.01);
-    EXPECT_EQ(s.rowTrimmed(13), walkFrame(14)[1]);  // fourteen steps walked
+    EXPECT_EQ(s.rowTrimmed(13), walkFrame(walked)[1]);  // in the middle of the walk
     s.run(0.02);
     EXPECT_EQ(s.rowTrimmed(1), "Matti  Kuoli AIDS:IIN!!!!");
 }
