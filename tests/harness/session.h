@@ -9,6 +9,7 @@
 //   EXPECT_EQ(s.row(1), "...");
 #pragma once
 
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -84,7 +85,7 @@ public:
 
     static KeyEvent enterKey() { return KeyEvent::character(13, 28); }
     static KeyEvent charKey(char c);
-    static Nanos seconds(double s) { return static_cast<Nanos>(s * 1e9); }
+    static Nanos seconds(double s) { return static_cast<Nanos>(std::llround(s * 1e9)); }
 
 private:
     void handOver(Nanos limit);
