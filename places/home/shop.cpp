@@ -1,0 +1,154 @@
+// Masa's corner shop: everyday goods, two traps and a robbery left to chance.
+// Every purchase is a short screen that returns to the counter.
+#include <cmath>
+
+#include "core/scenes.h"
+#include "places/home/home.h"
+#include "places/home/lines.h"
+
+namespace vorskala {
+
+namespace {
+
+struct Goods {
+    int price;
+    bool clearFirst;  // clear, then test; otherwise the not-enough line prints below the menu
+    std::initializer_list<std::string_view> lines;
+    int pause;
+    void (*deliver)(PlayerState&);
+    bool deliverAfterLines;
+};
+
+Scene purchase(Game& g, const Goods& goods) {
+    Console& c = g.console;
+    PlayerState& s = g.state;
+    if (goods.clearFirst) c.clearScreen();
+    if (!buy(s, goods.price)) return notEnoughMoney;
+    if (!goods.clearFirst) c.clearScreen();
+    if (!goods.deliverAfterLines) goods.deliver(s);
+    for (std::string_view line : goods.lines) c.printLine(line);
+    if (goods.deliverAfterLines) goods.deliver(s);
+    c.sleepSeconds(goods.pause);
+    return shopCounter;
+}
+
+Scene cigarettes(Game& g) {
+    return purchase(g,
+                    {19, true, {"ostat yhden askin tupakkaa"}, 5, [](PlayerState& s) { ++s.cigarettePacks; }, false});
+}
+
+Scene busTicket(Game& g) {
+    return purchase(g, {50,
+                        true,
+                        {"Masa irvailee sulle vittumaisesti", "Mutta ostat kuitenkin lipun"},
+                        5,
+                        [](PlayerState& s) { s.busTickets = static_cast<i16>(s.busTickets + 10); },
+                        true});
+}
+
+Scene firecracker(Game& g) {
+    return purchase(g, {5, true, {"ostat yhden papaatin"}, 5, [](PlayerState& s) { ++s.firecrackers; }, false});
+}
+
+Scene battery(Game& g) {
+    return purchase(g, {7, false, {"ostat yhden patterin"}, 5, [](PlayerState& s) { ++s.batteries; }, false});
+}
+
+Scene sweets(Game& g) {
+    return purchase(g, {5,
+                        false,
+                        {"ostat irtokarkkeja ja syöt niitä "_cp, "karkeissa oli atso-värejä ja menetät "_cp,
+                         "siitä yhden elämän"_cp},
+                        8,
+                        [](PlayerState& s) { --s.lives; },
+                        false});
+}
+
+// Handed over free of charge, and dropped.
+Scene blackPowder(Game& g) {
+    Console& c = g.console;
+    c.clearScreen();
+    c.printLine("masa ojentaa ruudin muovikannella suljetussa");
+    c.printLine(" PELTIrasiassa. Tölkki lipeää käsistäsi jalkoihisi"_cp);
+    c.printLine(" räjähdys silpoo jalkasi 1x1x1cm kokoisiksi paloiksi"_cp);
+    c.sleepSeconds(9);
+    return gameOver;
+}
+
+Scene robberySucceeds(Game& g) {
+    Console& c = g.console;
+    PlayerState& s = g.state;
+    c.clearScreen();
+    printLines(c, {
+                      "Masa huutaa OTA KAIKKI MITÄ HALUUT"_cp,
+                      "MUTTA ELÄ TAPA MINUA!!!"_cp,
+                      "otat papatteja 5 , rahaa 50mk ja patterin"_cp,
+                      "Lopuxi lyöt masaa päähän ja juoxet karkuun"_cp,
+                      "juuri kun ehdit juosta 20metrin päähän"_cp,
+                      "niin kuulet Poliisin sireenin äänen"_cp,
+                  });
+    s.firecrackers = static_cast<i16>(s.firecrackers + 5);
+    ++s.batteries;
+    s.money = static_cast<i16>(s.money + 50);
+    c.sleepSeconds(9);
+    return yardHub;
+}
+
+Scene robberyFails(Game& g) {
+    Console& c = g.console;
+    c.clearScreen();
+    printLines(c, {
+                      "Huudat TÄMÄ ON RYÖSTÖ!!!"_cp,
+                      "masa hyppää tiskin takaa"_cp,
+                      "haulikon kanssa ja ampuu sinua",
+                      "keskelle otsaa.Joudut sairaalaan",
+                      "Kun pääset sairaalasta pois"_cp,
+                      "niin joudut teloitettavaxi.",
+                  });
+    c.sleepSeconds(9);
+    return gameOver;
+}
+
+// Carrying firecrackers widens the roll and so lowers the chance.
+Scene shopRobbery(Game& g) {
+    Console& c = g.console;
+    const bool armed = g.state.firecrackers >= 1;
+    c.clearScreen();
+    c.reseedFromClock();
+    const float roll = std::floor(c.randomUnit() * (armed ? 30.0f : 20.0f));
+    const bool success =
+        armed ? (roll == 15 || roll == 10 || roll == 25) : (roll == 10 || roll == 15 || roll == 5 || roll == 11);
+    return success ? Scene{robberySucceeds} : Scene{robberyFails};
+}
+
+}  // namespace
+
+Scene shopCounter(Game& g) {
+    return menu(g,
+                {
+                    "näet masan tiskin takana "_cp,
+                    "menet masan luo ja Masa kysyy mitä sä haluut"_cp,
+                    "p = papatteja 5 mk",
+                    "r = mustaa ruutia 5 mk\\kilo",
+                    "pat = 9v patteri 7 mk ",
+                    "irto = irtokarkkeja 5 mk",
+                    "tup  = tupakka aski 19 mk",
+                    "bus  = 10 matkan bussi lippu 50mk",
+                    "hd   = ryöstä masan kiska"_cp,
+                    "pois = Alkuun",
+                },
+                ": ",
+                {
+                    {"tup", cigarettes},
+                    {"hd", shopRobbery},
+                    {"r", blackPowder},
+                    {"irto", sweets},
+                    {"pat", battery},
+                    {"p", firecracker},
+                    {"bus", busTicket},
+                    {"pois", yardHub},
+                },
+                shopCounter);
+}
+
+}  // namespace vorskala
