@@ -83,7 +83,7 @@ Scene beerChoice(Game& g) { return payForDrink(g, kBeerPrice, beerQuestion); }
 
 // Drunk below the vodka question, without clearing.
 Scene kossuDrink(Game& g) {
-    g.console.printLine("pyydät yhden kossun");
+    g.console.printLine("pyydät yhden kossun"_cp);
     return drunkOut(g);
 }
 

@@ -12,11 +12,13 @@ namespace {
 
 struct Goods {
     int price;
-    bool clearFirst;  // clear, then test; otherwise the not-enough line prints below the menu
+    // Cleared before the money test, so a shortfall shows on a blank screen;
+    // otherwise its line prints below the shop menu.
+    bool clearFirst;
     std::initializer_list<std::string_view> lines;
     int pause;
     void (*deliver)(PlayerState&);
-    bool deliverAfterLines;
+    bool deliverAfterLines = false;
 };
 
 Scene purchase(Game& g, const Goods& goods) {
@@ -26,42 +28,52 @@ Scene purchase(Game& g, const Goods& goods) {
     if (!buy(s, goods.price)) return notEnoughMoney;
     if (!goods.clearFirst) c.clearScreen();
     if (!goods.deliverAfterLines) goods.deliver(s);
-    for (std::string_view line : goods.lines) c.printLine(line);
+    printLines(c, goods.lines);
     if (goods.deliverAfterLines) goods.deliver(s);
     c.sleepSeconds(goods.pause);
     return shopCounter;
 }
 
 Scene cigarettes(Game& g) {
-    return purchase(g,
-                    {19, true, {"ostat yhden askin tupakkaa"}, 5, [](PlayerState& s) { ++s.cigarettePacks; }, false});
+    return purchase(g, {.price = 19,
+                        .clearFirst = true,
+                        .lines = {"ostat yhden askin tupakkaa"},
+                        .pause = 5,
+                        .deliver = [](PlayerState& s) { ++s.cigarettePacks; }});
 }
 
 Scene busTicket(Game& g) {
-    return purchase(g, {50,
-                        true,
-                        {"Masa irvailee sulle vittumaisesti", "Mutta ostat kuitenkin lipun"},
-                        5,
-                        [](PlayerState& s) { s.busTickets = static_cast<i16>(s.busTickets + 10); },
-                        true});
+    return purchase(g, {.price = 50,
+                        .clearFirst = true,
+                        .lines = {"Masa irvailee sulle vittumaisesti", "Mutta ostat kuitenkin lipun"},
+                        .pause = 5,
+                        .deliver = [](PlayerState& s) { s.busTickets = static_cast<i16>(s.busTickets + 10); },
+                        .deliverAfterLines = true});
 }
 
 Scene firecracker(Game& g) {
-    return purchase(g, {5, true, {"ostat yhden papaatin"}, 5, [](PlayerState& s) { ++s.firecrackers; }, false});
+    return purchase(g, {.price = 5,
+                        .clearFirst = true,
+                        .lines = {"ostat yhden papaatin"},
+                        .pause = 5,
+                        .deliver = [](PlayerState& s) { ++s.firecrackers; }});
 }
 
 Scene battery(Game& g) {
-    return purchase(g, {7, false, {"ostat yhden patterin"}, 5, [](PlayerState& s) { ++s.batteries; }, false});
+    return purchase(g, {.price = 7,
+                        .clearFirst = false,
+                        .lines = {"ostat yhden patterin"},
+                        .pause = 5,
+                        .deliver = [](PlayerState& s) { ++s.batteries; }});
 }
 
 Scene sweets(Game& g) {
-    return purchase(g, {5,
-                        false,
-                        {"ostat irtokarkkeja ja syöt niitä "_cp, "karkeissa oli atso-värejä ja menetät "_cp,
-                         "siitä yhden elämän"_cp},
-                        8,
-                        [](PlayerState& s) { --s.lives; },
-                        false});
+    return purchase(g, {.price = 5,
+                        .clearFirst = false,
+                        .lines = {"ostat irtokarkkeja ja syöt niitä "_cp, "karkeissa oli atso-värejä ja menetät "_cp,
+                                  "siitä yhden elämän"_cp},
+                        .pause = 8,
+                        .deliver = [](PlayerState& s) { --s.lives; }});
 }
 
 // Handed over free of charge, and dropped.

@@ -14,7 +14,7 @@ Scene vavevTalk(Game& g) {
     Console& c = g.console;
     c.clearScreen();
     c.printLine("Vavev sepittää jotain paskaa mistä et saa selvää..."_cp);
-    c.printLine("jotan lähet menee...");
+    c.printLine("jotan lähet menee..."_cp);
     c.sleepSeconds(7);
     return yardHub;
 }
