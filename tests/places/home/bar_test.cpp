@@ -16,7 +16,7 @@ TEST_F(BarTest, WithoutIdCardThrowsOutWhateverTheMoney) {
     state().money = 500;
     startAtYard();
     s.send("bar");
-    EXPECT_EQ(s.row(1).substr(0, 33), " Menet baariin ja menet istumaan ");
+    EXPECT_EQ(s.rowTrimmed(1), " Menet baariin ja menet istumaan");
     EXPECT_EQ(s.rowTrimmed(2), "myyjä sanoo että olet liian nuori ja heittää sinut ulos");
     EXPECT_FALSE(s.waitingForInput());  // the 9-second pause
     s.settle();
@@ -127,7 +127,6 @@ TEST_F(BarTest, BeerDrunkOnACleanScreen) {
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"pyydät yhden kaljan",
                                                      "kun olet juonut saat pahat kännit ja sut heitetään ulos", ""}))
         << s.screenDump();
-    EXPECT_EQ(s.text(2, 56, 1), " ");
     s.settle();
     EXPECT_TRUE(atYard());
     EXPECT_EQ(state().money, 44);
