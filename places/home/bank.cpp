@@ -6,6 +6,7 @@
 
 #include "core/scenes.h"
 #include "places/home/home.h"
+#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -61,11 +62,7 @@ Scene cardInsertion(Game& g) {
         c.sleepSeconds(5);
         return yardHub;
     }
-    if (s.bankCards < 1) {
-        c.printLine("sul ei oo pankkikorttii");
-        c.sleepSeconds(5);
-        return yardHub;
-    }
+    if (s.bankCards < 1) return outcomeBelow(g, {"sul ei oo pankkikorttii"}, 5, yardHub);
     c.printLine("työnnät kortin sisään koneeseen..."_cp);
     drawMachineScreen(c);
     c.moveCursor(10, 3);
@@ -87,10 +84,7 @@ Scene bankRobbery(Game& g) {
         c.sleepSeconds(5);
         return yardHub;
     }
-    c.printLine("Jäit kiinni ja jouduit vankilaan "_cp);
-    c.printLine("5kk päästä sinut teloitettiin"_cp);
-    c.sleepSeconds(5);
-    return gameOver;
+    return outcomeBelow(g, {"Jäit kiinni ja jouduit vankilaan "_cp, "5kk päästä sinut teloitettiin"_cp}, 5, gameOver);
 }
 
 }  // namespace

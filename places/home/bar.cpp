@@ -3,6 +3,7 @@
 #include "core/scenes.h"
 #include "core/tunes.h"
 #include "places/home/home.h"
+#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -44,12 +45,11 @@ Scene takeAlong(Game& g, std::string_view line, i16& bottles) {
     return yardHub;
 }
 
+// On the screen the entrance cleared.
 Scene barTooYoung(Game& g) {
-    Console& c = g.console;
-    c.printLine(" Menet baariin ja menet istumaan ");
-    c.printLine("myyjä sanoo että olet liian nuori ja heittää sinut ulos"_cp);
-    c.sleepSeconds(9);
-    return yardHub;
+    return outcomeBelow(
+        g, {" Menet baariin ja menet istumaan ", "myyjä sanoo että olet liian nuori ja heittää sinut ulos"_cp}, 9,
+        yardHub);
 }
 
 Scene barCounter(Game& g) {

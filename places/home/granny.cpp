@@ -3,7 +3,7 @@
 // alcohol are traps.
 #include "core/scenes.h"
 #include "places/home/home.h"
-#include "places/home/lines.h"
+#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -43,16 +43,10 @@ Scene returnWallet(Game& g) {
 
 // No bottle is needed: the offer alone ends the game.
 Scene offerAlcohol(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
-    printLines(c, {
-                      "Menet tarjoamaan mummolle alkoholia ja hän"_cp,
-                      "saa alkoholi myrkytyxen ja sinua syytetään"_cp,
-                      "murhasta ja joudut vankilaan jossa sinut teloitetaan",
-                      "5kk päästä"_cp,
-                  });
-    c.sleepSeconds(9);
-    return gameOver;
+    return outcome(g,
+                   {"Menet tarjoamaan mummolle alkoholia ja hän"_cp, "saa alkoholi myrkytyxen ja sinua syytetään"_cp,
+                    "murhasta ja joudut vankilaan jossa sinut teloitetaan", "5kk päästä"_cp},
+                   9, gameOver);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "core/scenes.h"
 #include "places/home/home.h"
-#include "places/home/lines.h"
+#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -52,19 +52,19 @@ Scene busTicket(Game& g) {
 }
 
 Scene firecracker(Game& g) {
-    return purchase(g, {.price = 5,
-                        .clearFirst = true,
-                        .lines = {"ostat yhden papaatin"},
-                        .pause = 5,
-                        .deliver = [](PlayerState& s) { ++s.firecrackers; }});
+    return purchase(
+        g,
+        {.price = 5, .clearFirst = true, .lines = {"ostat yhden papaatin"}, .pause = 5, .deliver = [](PlayerState& s) {
+             ++s.firecrackers;
+         }});
 }
 
 Scene battery(Game& g) {
-    return purchase(g, {.price = 7,
-                        .clearFirst = false,
-                        .lines = {"ostat yhden patterin"},
-                        .pause = 5,
-                        .deliver = [](PlayerState& s) { ++s.batteries; }});
+    return purchase(
+        g,
+        {.price = 7, .clearFirst = false, .lines = {"ostat yhden patterin"}, .pause = 5, .deliver = [](PlayerState& s) {
+             ++s.batteries;
+         }});
 }
 
 Scene sweets(Game& g) {
@@ -78,13 +78,11 @@ Scene sweets(Game& g) {
 
 // Handed over free of charge, and dropped.
 Scene blackPowder(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
-    c.printLine("masa ojentaa ruudin muovikannella suljetussa");
-    c.printLine(" PELTIrasiassa. Tölkki lipeää käsistäsi jalkoihisi"_cp);
-    c.printLine(" räjähdys silpoo jalkasi 1x1x1cm kokoisiksi paloiksi"_cp);
-    c.sleepSeconds(9);
-    return gameOver;
+    return outcome(
+        g,
+        {"masa ojentaa ruudin muovikannella suljetussa", " PELTIrasiassa. Tölkki lipeää käsistäsi jalkoihisi"_cp,
+         " räjähdys silpoo jalkasi 1x1x1cm kokoisiksi paloiksi"_cp},
+        9, gameOver);
 }
 
 Scene robberySucceeds(Game& g) {
@@ -107,18 +105,11 @@ Scene robberySucceeds(Game& g) {
 }
 
 Scene robberyFails(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
-    printLines(c, {
-                      "Huudat TÄMÄ ON RYÖSTÖ!!!"_cp,
-                      "masa hyppää tiskin takaa"_cp,
-                      "haulikon kanssa ja ampuu sinua",
-                      "keskelle otsaa.Joudut sairaalaan",
-                      "Kun pääset sairaalasta pois"_cp,
-                      "niin joudut teloitettavaxi.",
-                  });
-    c.sleepSeconds(9);
-    return gameOver;
+    return outcome(
+        g,
+        {"Huudat TÄMÄ ON RYÖSTÖ!!!"_cp, "masa hyppää tiskin takaa"_cp, "haulikon kanssa ja ampuu sinua",
+         "keskelle otsaa.Joudut sairaalaan", "Kun pääset sairaalasta pois"_cp, "niin joudut teloitettavaxi."},
+        9, gameOver);
 }
 
 // Carrying firecrackers widens the roll and so lowers the chance.

@@ -3,6 +3,7 @@
 #include "core/scenes.h"
 #include "core/tunes.h"
 #include "places/home/home.h"
+#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -11,22 +12,14 @@ namespace {
 constexpr i16 kRobbed = 2;  // vavevRobbed once the ID card is taken
 
 Scene vavevTalk(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
-    c.printLine("Vavev sepittää jotain paskaa mistä et saa selvää..."_cp);
-    c.printLine("jotan lähet menee..."_cp);
-    c.sleepSeconds(7);
-    return yardHub;
+    return outcome(g, {"Vavev sepittää jotain paskaa mistä et saa selvää..."_cp, "jotan lähet menee..."_cp}, 7,
+                   yardHub);
 }
 
 Scene vavevFaintsAgain(Game& g) {
-    Console& c = g.console;
-    c.clearScreen();
-    c.printLine("Heität arskaa papateilla "_cp);
-    c.printLine("ja hän pyörtyy"_cp);
-    c.printLine("Kai sai tyydytystä tuosta pyörtymisestä..."_cp);
-    c.sleepSeconds(9);
-    return yardHub;
+    return outcome(
+        g, {"Heität arskaa papateilla "_cp, "ja hän pyörtyy"_cp, "Kai sai tyydytystä tuosta pyörtymisestä..."_cp}, 9,
+        yardHub);
 }
 
 Scene vavevFirecrackers(Game& g) {

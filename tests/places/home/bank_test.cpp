@@ -32,7 +32,7 @@ protected:
     }
     void expectSwallowed() {
         EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"Kone imaisee kortin", "ja et saa sitä ulos",
-                                                         "nyt sinulla ei oo korttii", ""}))
+                                                        "nyt sinulla ei oo korttii", ""}))
             << s.screenDump();
         s.settle();
         EXPECT_TRUE(atYard());
@@ -169,8 +169,8 @@ TEST_P(BankRobberyTest, RollDecides) {
         EXPECT_TRUE(atYard());
         EXPECT_EQ(state().money, 130);
     } else {
-        EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"Jäit kiinni ja jouduit vankilaan",
-                                                         "5kk päästä sinut teloitettiin", ""}))
+        EXPECT_EQ(rows(1, 3),
+                  (std::vector<std::string>{"Jäit kiinni ja jouduit vankilaan", "5kk päästä sinut teloitettiin", ""}))
             << s.screenDump();
         s.settle();
         EXPECT_TRUE(endedInGameOver());

@@ -91,7 +91,7 @@ TEST_P(DrinkTest, OneMarkShortPrintsBelowTheMenuAndChargesNothing) {
 INSTANTIATE_TEST_SUITE_P(Drinks, DrinkTest,
                          ::testing::Values(DrinkCase{"ka", 6, "juo = juo heti kalja", "ota = ota mukaan kalja"},
                                            DrinkCase{"k", 20, "juo = juo heti kossu", "ota = ota mukaan kossu"}),
-                         [](const auto& info) { return std::string(info.param.keyword); });
+                         [](const auto& testCase) { return std::string(testCase.param.keyword); });
 
 TEST_F(BarTest, WrongBeerAnswerRepeatsTheQuestionBelowWithoutPaying) {
     state().idCards = 1;
@@ -101,8 +101,8 @@ TEST_F(BarTest, WrongBeerAnswerRepeatsTheQuestionBelowWithoutPaying) {
     s.enter("kalja");
     s.enter("JUO");
     EXPECT_EQ(rows(1, 9), (std::vector<std::string>{"juo = juo heti kalja", "ota = ota mukaan kalja", ":kalja",
-                                                     "juo = juo heti kalja", "ota = ota mukaan kalja", ":JUO",
-                                                     "juo = juo heti kalja", "ota = ota mukaan kalja", ":"}))
+                                                    "juo = juo heti kalja", "ota = ota mukaan kalja", ":JUO",
+                                                    "juo = juo heti kalja", "ota = ota mukaan kalja", ":"}))
         << s.screenDump();
     EXPECT_EQ(state().money, 44);
 }
@@ -125,7 +125,7 @@ TEST_F(BarTest, BeerDrunkOnACleanScreen) {
     s.enter("ka");
     s.send("juo");
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"pyydät yhden kaljan",
-                                                     "kun olet juonut saat pahat kännit ja sut heitetään ulos", ""}))
+                                                    "kun olet juonut saat pahat kännit ja sut heitetään ulos", ""}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(atYard());
@@ -141,9 +141,9 @@ TEST_F(BarTest, KossuDrunkBelowTheQuestion) {
     s.enter("bar");
     s.enter("k");
     s.send("juo");
-    EXPECT_EQ(rows(1, 5), (std::vector<std::string>{"juo = juo heti kossu", "ota = ota mukaan kossu", ":juo",
-                                                     "pyydät yhden kossun",
-                                                     "kun olet juonut saat pahat kännit ja sut heitetään ulos"}))
+    EXPECT_EQ(rows(1, 5),
+              (std::vector<std::string>{"juo = juo heti kossu", "ota = ota mukaan kossu", ":juo", "pyydät yhden kossun",
+                                        "kun olet juonut saat pahat kännit ja sut heitetään ulos"}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(atYard());

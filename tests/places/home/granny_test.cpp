@@ -49,16 +49,16 @@ TEST_P(GrannyVisitTest, LinesShown) {
     EXPECT_EQ(rows(1, static_cast<int>(v.expected.size())), v.expected) << s.screenDump();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Visits, GrannyVisitTest,
-    ::testing::Values(VisitCase{"first", 0, 0, 0, screen(kBeforeCard, ":", "")},
-                      VisitCase{"firstWithKossu", 0, 0, 1, screen(kBeforeCard, ":", "")},
-                      VisitCase{"firstWithBeer", 0, 1, 0, screen(kBeforeCard, kOffer, ":", "")},
-                      VisitCase{"takenNoBottles", 1, 0, 0, screen(kAfterCard, ":", "")},
-                      VisitCase{"takenWithKossu", 1, 0, 2, screen(kAfterCard, kOffer, ":", "")},
-                      VisitCase{"takenWithBeer", 2, 1, 0, screen(kAfterCard, kOffer, ":", "")},
-                      VisitCase{"negativeCountIsNotTaken", -1, 0, 1, screen(kBeforeCard, ":", "")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Visits, GrannyVisitTest,
+                         ::testing::Values(VisitCase{"first", 0, 0, 0, screen(kBeforeCard, ":", "")},
+                                           VisitCase{"firstWithKossu", 0, 0, 1, screen(kBeforeCard, ":", "")},
+                                           VisitCase{"firstWithBeer", 0, 1, 0, screen(kBeforeCard, kOffer, ":", "")},
+                                           VisitCase{"takenNoBottles", 1, 0, 0, screen(kAfterCard, ":", "")},
+                                           VisitCase{"takenWithKossu", 1, 0, 2, screen(kAfterCard, kOffer, ":", "")},
+                                           VisitCase{"takenWithBeer", 2, 1, 0, screen(kAfterCard, kOffer, ":", "")},
+                                           VisitCase{"negativeCountIsNotTaken", -1, 0, 1,
+                                                     screen(kBeforeCard, ":", "")}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GrannyTest, TakingTheCardPrintsBelowTheMenu) {
     state().kossuBottles = 1;
@@ -102,11 +102,10 @@ TEST_F(GrannyTest, ReturningTheWalletCostsFiveLivesEveryTime) {
     s.enter("mummo");
     s.send("vie");
     EXPECT_EQ(s.rowTrimmed(5), ": vie");
-    EXPECT_EQ(rows(6, 7), (std::vector<std::string>{"talo on tyhjän tuntuinen", "päätät kutsua mummoa nimeltä",
-                                                     "MUUUMMOOO", "kuulet takaasi kirkaisun",
-                                                     " ehdit juuri kääntyä kun mummon vauhdilla",
-                                                     "(110km/h) heittämä kaulin kolahtaa otsaasi",
-                                                     " kaikki pimenee...."}))
+    EXPECT_EQ(rows(6, 7),
+              (std::vector<std::string>{"talo on tyhjän tuntuinen", "päätät kutsua mummoa nimeltä", "MUUUMMOOO",
+                                        "kuulet takaasi kirkaisun", " ehdit juuri kääntyä kun mummon vauhdilla",
+                                        "(110km/h) heittämä kaulin kolahtaa otsaasi", " kaikki pimenee...."}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(atYard());  // 0 lives still plays
@@ -121,10 +120,10 @@ TEST_F(GrannyTest, OfferingAlcoholEndsTheGameEvenWithoutBottles) {
     startAtYard();
     s.enter("mummo");
     s.send("ta");
-    EXPECT_EQ(rows(1, 5), (std::vector<std::string>{"Menet tarjoamaan mummolle alkoholia ja hän",
-                                                     "saa alkoholi myrkytyxen ja sinua syytetään",
-                                                     "murhasta ja joudut vankilaan jossa sinut teloitetaan",
-                                                     "5kk päästä", ""}))
+    EXPECT_EQ(rows(1, 5),
+              (std::vector<std::string>{"Menet tarjoamaan mummolle alkoholia ja hän",
+                                        "saa alkoholi myrkytyxen ja sinua syytetään",
+                                        "murhasta ja joudut vankilaan jossa sinut teloitetaan", "5kk päästä", ""}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(endedInGameOver());

@@ -53,13 +53,11 @@ TEST_P(PurchaseTest, ExactPriceBuysAndLeavesNothing) {
     startAtYard();
     s.enter("ma");
     s.send(g.keyword);
-    EXPECT_EQ(rows(1, static_cast<int>(g.lines.size()) + 1),
-              [&] {
-                  auto expected = g.lines;
-                  expected.push_back("");
-                  return expected;
-              }())
-        << s.screenDump();
+    EXPECT_EQ(rows(1, static_cast<int>(g.lines.size()) + 1), [&] {
+        auto expected = g.lines;
+        expected.push_back("");
+        return expected;
+    }()) << s.screenDump();
     s.settle();
     EXPECT_TRUE(atShop(s)) << s.screenDump();
     EXPECT_EQ(state().money, 0);
@@ -90,23 +88,23 @@ TEST_P(PurchaseTest, OneMarkShortChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Goods, PurchaseTest,
-    ::testing::Values(
-        GoodsCase{"tup", 19, true, {"ostat yhden askin tupakkaa"}, &PlayerState::cigarettePacks, 1},
-        GoodsCase{"bus",
-                  50,
-                  true,
-                  {"Masa irvailee sulle vittumaisesti", "Mutta ostat kuitenkin lipun"},
-                  &PlayerState::busTickets,
-                  10},
-        GoodsCase{"p", 5, true, {"ostat yhden papaatin"}, &PlayerState::firecrackers, 1},
-        GoodsCase{"pat", 7, false, {"ostat yhden patterin"}, &PlayerState::batteries, 1},
-        GoodsCase{"irto",
-                  5,
-                  false,
-                  {"ostat irtokarkkeja ja syöt niitä", "karkeissa oli atso-värejä ja menetät", "siitä yhden elämän"},
-                  &PlayerState::lives,
-                  -1}),
-    [](const auto& info) { return std::string(info.param.keyword); });
+    ::testing::Values(GoodsCase{"tup", 19, true, {"ostat yhden askin tupakkaa"}, &PlayerState::cigarettePacks, 1},
+                      GoodsCase{"bus",
+                                50,
+                                true,
+                                {"Masa irvailee sulle vittumaisesti", "Mutta ostat kuitenkin lipun"},
+                                &PlayerState::busTickets,
+                                10},
+                      GoodsCase{"p", 5, true, {"ostat yhden papaatin"}, &PlayerState::firecrackers, 1},
+                      GoodsCase{"pat", 7, false, {"ostat yhden patterin"}, &PlayerState::batteries, 1},
+                      GoodsCase{"irto",
+                                5,
+                                false,
+                                {"ostat irtokarkkeja ja syöt niitä", "karkeissa oli atso-värejä ja menetät",
+                                 "siitä yhden elämän"},
+                                &PlayerState::lives,
+                                -1}),
+    [](const auto& testCase) { return std::string(testCase.param.keyword); });
 
 TEST_F(ShopTest, SweetsBelowZeroLivesEndTheGameOnlyAtTheYard) {
     state().lives = 0;
@@ -125,8 +123,8 @@ TEST_F(ShopTest, BlackPowderEndsTheGameWithoutMoney) {
     s.enter("ma");
     s.send("r");
     EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"masa ojentaa ruudin muovikannella suljetussa",
-                                                     " PELTIrasiassa. Tölkki lipeää käsistäsi jalkoihisi",
-                                                     " räjähdys silpoo jalkasi 1x1x1cm kokoisiksi paloiksi", ""}))
+                                                    " PELTIrasiassa. Tölkki lipeää käsistäsi jalkoihisi",
+                                                    " räjähdys silpoo jalkasi 1x1x1cm kokoisiksi paloiksi", ""}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(endedInGameOver());
@@ -150,11 +148,11 @@ TEST_P(ShopRobberyTest, RollDecides) {
     arrangeRoll(s, r.range, r.roll);
     s.send("hd");
     if (r.succeeds) {
-        EXPECT_EQ(rows(1, 7), (std::vector<std::string>{"Masa huutaa OTA KAIKKI MITÄ HALUUT", "MUTTA ELÄ TAPA MINUA!!!",
-                                                         "otat papatteja 5 , rahaa 50mk ja patterin",
-                                                         "Lopuxi lyöt masaa päähän ja juoxet karkuun",
-                                                         "juuri kun ehdit juosta 20metrin päähän",
-                                                         "niin kuulet Poliisin sireenin äänen", ""}))
+        EXPECT_EQ(rows(1, 7),
+                  (std::vector<std::string>{
+                      "Masa huutaa OTA KAIKKI MITÄ HALUUT", "MUTTA ELÄ TAPA MINUA!!!",
+                      "otat papatteja 5 , rahaa 50mk ja patterin", "Lopuxi lyöt masaa päähän ja juoxet karkuun",
+                      "juuri kun ehdit juosta 20metrin päähän", "niin kuulet Poliisin sireenin äänen", ""}))
             << s.screenDump();
         s.settle();
         EXPECT_TRUE(atYard());
@@ -162,11 +160,10 @@ TEST_P(ShopRobberyTest, RollDecides) {
         EXPECT_EQ(state().batteries, 1);
         EXPECT_EQ(state().money, 100);
     } else {
-        EXPECT_EQ(rows(1, 7), (std::vector<std::string>{"Huudat TÄMÄ ON RYÖSTÖ!!!", "masa hyppää tiskin takaa",
-                                                         "haulikon kanssa ja ampuu sinua",
-                                                         "keskelle otsaa.Joudut sairaalaan",
-                                                         "Kun pääset sairaalasta pois", "niin joudut teloitettavaxi.",
-                                                         ""}))
+        EXPECT_EQ(rows(1, 7),
+                  (std::vector<std::string>{"Huudat TÄMÄ ON RYÖSTÖ!!!", "masa hyppää tiskin takaa",
+                                            "haulikon kanssa ja ampuu sinua", "keskelle otsaa.Joudut sairaalaan",
+                                            "Kun pääset sairaalasta pois", "niin joudut teloitettavaxi.", ""}))
             << s.screenDump();
         s.settle();
         EXPECT_TRUE(endedInGameOver());

@@ -44,7 +44,7 @@ TEST_F(VavevTest, TalkGetsNowhere) {
     s.enter("vavev");
     s.send("pu");
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"Vavev sepittää jotain paskaa mistä et saa selvää...",
-                                                     "jotan lähet menee...", ""}));
+                                                    "jotan lähet menee...", ""}));
     s.settle();
     EXPECT_TRUE(atYard());
 }
@@ -55,7 +55,7 @@ TEST_F(VavevTest, FirecrackerRobsTheIdCardOnlyOnce) {
     s.enter("vavev");
     s.send("pa");
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"heität arskaa papateilla ja arska pyörtyy",
-                                                     "ja ryöstät arskan henkkarit", ""}))
+                                                    "ja ryöstät arskan henkkarit", ""}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(atYard());
@@ -66,7 +66,7 @@ TEST_F(VavevTest, FirecrackerRobsTheIdCardOnlyOnce) {
     s.enter("vavev");
     s.send("pa");
     EXPECT_EQ(rows(1, 4), (std::vector<std::string>{"Heität arskaa papateilla", "ja hän pyörtyy",
-                                                     "Kai sai tyydytystä tuosta pyörtymisestä...", ""}))
+                                                    "Kai sai tyydytystä tuosta pyörtymisestä...", ""}))
         << s.screenDump();
     s.settle();
     EXPECT_TRUE(atYard());
