@@ -36,7 +36,7 @@ public:
     // Brings what the player sees in line with the screen model.
     virtual void present(const Screen& screen) = 0;
     // Returns the next key, waiting until `deadline` (clock time) at the most;
-    // nullopt when the deadline passes first. A deadline in the past only
+    // nullopt when the deadline passes first. A deadline not in the future only
     // collects what has already arrived. Never spins.
     virtual std::optional<KeyEvent> nextKey(Nanos deadline) = 0;
     // The console beep (a refused key).

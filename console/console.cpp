@@ -90,7 +90,7 @@ void Console::accept(const KeyEvent& key) {
 }
 
 void Console::collectPending() {
-    while (auto key = terminal_.nextKey(clock_.now() - 1)) accept(*key);
+    while (auto key = terminal_.nextKey(clock_.now())) accept(*key);
 }
 
 Console::WaitEnd Console::waitUntil(Nanos deadline, bool keyEnds, bool trapEnds) {

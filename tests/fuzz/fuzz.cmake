@@ -1,0 +1,11 @@
+# libFuzzer targets (clang): every tests/fuzz/*_fuzz.cpp is a fuzzer fuzz_<name>.
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
+foreach(src ${FUZZ_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE vorskala_console vorskala_tty)
+  list(APPEND VORSKALA_FUZZERS ${name})
+endforeach()
+add_custom_target(fuzzers DEPENDS ${VORSKALA_FUZZERS})
