@@ -99,7 +99,7 @@ TEST_F(CinemaTest, EraserWithExactlySixtyLeavesForty) {
     s.press(Session::charKey('k'));
     s.run(0);
     EXPECT_EQ(rows(1, 3), (std::vector<std::string>{"löydät 40mk", "ja lähdet pois", ""})) << s.screenDump();
-    s.settle();
+    expectPause(5);
     EXPECT_TRUE(atYard());
     EXPECT_EQ(state().money, 40);
 }

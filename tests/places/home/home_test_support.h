@@ -26,6 +26,15 @@ protected:
     }
     // The yard is drawn and waits for a command.
     bool atYard() const { return s.rowTrimmed(3) == "     █ Olet pihalla minne menet   █" && s.waitingForInput(); }
+    // The screen stays as it is for the whole pause of `seconds`, then the
+    // game moves on (the caller looks at what came next).
+    void expectPause(int seconds) {
+        const std::string shown = s.screenDump();
+        const double pause = static_cast<double>(Traps::intervalOf(seconds)) / 1e9;
+        s.run(pause - 0.01);
+        EXPECT_EQ(s.screenDump(), shown) << "the pause ended early";
+        s.run(0.02);
+    }
     // The game ended through the gravestone (credits and the end follow it
     // inside the same scene), not through the yard's own exit.
     bool endedInGameOver() const { return s.ended() && s.scene() == Scene{gameOver}; }
