@@ -150,6 +150,7 @@ TEST_F(BarTest, KossuDrunkBelowTheQuestion) {
     EXPECT_EQ(state().money, 30);
     EXPECT_EQ(state().kossuBottles, 0);
     EXPECT_EQ(state().lives, 5);
+    EXPECT_EQ(state().tuneString, "CDEFGAB");
 }
 
 TEST_F(BarTest, TakenBottlesGoIntoTheInventory) {

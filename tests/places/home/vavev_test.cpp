@@ -107,6 +107,7 @@ TEST_F(VavevTest, KickBelowTheMenuThenTheFlatAgainEvenBelowZeroLives) {
     EXPECT_EQ(s.rowTrimmed(13), ": p");
     EXPECT_EQ(s.rowTrimmed(14), "potkaiset arskaa ja menetät yhden elämän") << s.screenDump();
     EXPECT_EQ(state().lives, -1);
+    EXPECT_EQ(state().tuneString, "CDEFGAB");
     s.settle();
     EXPECT_EQ(rows(1, 13), kFlat) << s.screenDump();  // not the end yet
     EXPECT_FALSE(s.ended());
