@@ -65,6 +65,26 @@ Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::strin
 // true returned; otherwise nothing changes.
 bool buy(PlayerState& state, int price);
 
+// A change an outcome makes to the state.
+using Effect = void (*)(PlayerState&);
+
+// Prints the lines one after another, below whatever is on screen.
+void printLines(Console& console, std::initializer_list<std::string_view> lines);
+// Clears the screen and prints the lines.
+void showLines(Console& console, std::initializer_list<std::string_view> lines);
+
+// The usual outcome on a fresh screen: clear, the lines, the effect on the
+// state, the pause, then `next`.
+Scene outcome(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+              Effect effect = nullptr);
+// The same printed below whatever is on screen.
+Scene outcomeBelow(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+                   Effect effect = nullptr);
+
+// A roll, floor(randomUnit x n): for whole n >= 1 a whole number 0 to n-1,
+// computed in single precision as every roll of the game is.
+float roll(Console& console, int n);
+
 // The once-a-second single-key question: pollKey into keyBuffer, print the
 // lines (below whatever is on screen), act on a key that equals one of the
 // choices; otherwise pause a second and ask again.

@@ -10,8 +10,6 @@
 
 namespace vorskala {
 
-using station::printLines;
-using station::tell;
 
 namespace {
 
@@ -44,7 +42,7 @@ Scene missingParts(Game& g) {
 
 Scene wrongPowder(Game& g) {
     g.console.clearScreen();
-    return tell(g, {"Ostit väärää ruutia ja se räjähti sinun "_cp, "silmillesi "}, 9, gameOver);
+    return outcomeBelow(g, {"Ostit väärää ruutia ja se räjähti sinun "_cp, "silmillesi "}, 9, gameOver);
 }
 
 // One throw per pass; an unknown answer throws another without looking at
@@ -73,7 +71,7 @@ Scene bombPuzzle(Game& g) {
     s.assemblyTries = static_cast<i16>(s.assemblyTries + 1);
     if (s.assemblyTries == 3) {
         c.clearScreen();
-        return tell(g, {"Jengi huomaa sinut ja ajaa sinut pois", "yritä myöhemmin uudelleen virittää pommia!!"_cp}, 9,
+        return outcomeBelow(g, {"Jengi huomaa sinut ja ajaa sinut pois", "yritä myöhemmin uudelleen virittää pommia!!"_cp}, 9,
                     yardHub);
     }
     // The wrong powder goes off only once battery and wires are joined.

@@ -6,8 +6,6 @@
 
 namespace vorskala {
 
-using station::printLines;
-using station::tell;
 
 namespace {
 
@@ -31,7 +29,7 @@ Scene heroinCountdown(Game& g) { return countdown(g, &PlayerState::heroinTimerCo
 // Printed below whatever the interrupted scene left on screen.
 Scene withdrawalDeath(Game& g) {
     silenceTraps(g);
-    return tell(g, {"Kuolet huumeen puutoxeen ..."}, 5, gameOver);
+    return outcomeBelow(g, {"Kuolet huumeen puutoxeen ..."}, 5, gameOver);
 }
 
 }  // namespace vorskala

@@ -4,20 +4,6 @@
 
 namespace vorskala {
 
-namespace station {
-
-void printLines(Console& c, std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) c.printLine(line);
-}
-
-Scene tell(Game& g, std::initializer_list<std::string_view> lines, int seconds, Scene next) {
-    printLines(g.console, lines);
-    g.console.sleepSeconds(seconds);
-    return next;
-}
-
-}  // namespace station
-
 Scene busStop(Game& g) {
     return menu(g,
                 {

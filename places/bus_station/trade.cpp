@@ -5,8 +5,6 @@
 
 namespace vorskala {
 
-using station::printLines;
-using station::tell;
 
 namespace {
 
@@ -16,7 +14,7 @@ Scene powderPurchase(Game& g) {
     g.console.clearScreen();
     if (!buy(g.state, 300)) return notEnoughMoney;
     g.state.powderBags = -1;  // whatever was held: the gang's powder is the wrong kind
-    return tell(g, {"ostat ruutia 1000grammaa"}, 5, yardHub);
+    return outcomeBelow(g, {"ostat ruutia 1000grammaa"}, 5, yardHub);
 }
 
 // ---- taking a drug along, or using it here ----
@@ -24,7 +22,7 @@ Scene powderPurchase(Game& g) {
 Scene takeAlong(Game& g, i16 PlayerState::*stash, std::initializer_list<std::string_view> lines, int seconds) {
     g.console.clearScreen();
     ++(g.state.*stash);
-    return tell(g, lines, seconds, yardHub);
+    return outcomeBelow(g, lines, seconds, yardHub);
 }
 
 // Asked again below after any other answer, without clearing and without a
@@ -49,7 +47,7 @@ Scene hashTakeAlong(Game& g) {
 // The leader takes the joint back; the 10 marks stay spent.
 Scene hashSmokeHere(Game& g) {
     g.console.clearScreen();
-    return tell(g,
+    return outcomeBelow(g,
                 {
                     "Poltat hassista mutta juuri kun",
                     "olet sytyttämässä hassista niin"_cp,
@@ -111,7 +109,7 @@ Scene heroinPurchase(Game& g) {
 Scene lsdTrip(Game& g) {
     if (!buy(g.state, 50)) return notEnoughMoney;
     g.console.clearScreen();
-    return tell(g,
+    return outcomeBelow(g,
                 {
                     "Alat nähdä näkö harhoja ja samassa kaadut maahan"_cp,
                     "Heräät 9 tunnin päästä pihaltasi hakattuna!"_cp,
@@ -138,7 +136,7 @@ Scene giveBottle(Game& g) {
     g.console.clearScreen();
     if (s.kossuBottles > 0) --s.kossuBottles;
     if (s.beerBottles > 0) --s.beerBottles;
-    return tell(g,
+    return outcomeBelow(g,
                 {
                     "Karmo jengin leaderi tulee ihan känniin 1 pullosta!!!!"_cp,
                     "ja kertoo koodin SE ON 1 SIT PAINAT ENTERII JA SIT",
@@ -152,7 +150,7 @@ Scene giveBottle(Game& g) {
 Scene giveCigarettes(Game& g) {
     g.console.clearScreen();
     g.state.cigarettePacks = 0;
-    return tell(g,
+    return outcomeBelow(g,
                 {
                     "Annat heille tupakkaa ja sitten...",
                     "Jengi kertoo että he ovat tallentaneet mummon"_cp,

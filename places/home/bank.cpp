@@ -6,7 +6,6 @@
 
 #include "core/scenes.h"
 #include "places/home/home.h"
-#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -74,11 +73,11 @@ Scene bankRobbery(Game& g) {
     Console& c = g.console;
     PlayerState& s = g.state;
     c.clearScreen();
-    const float range = s.firecrackers > 0 ? 20.0f : 30.0f;
+    const int range = s.firecrackers > 0 ? 20 : 30;
     c.reseedFromClock();
-    const float roll = std::floor(c.randomUnit() * range);
+    const float r = roll(c, range);
     c.clearScreen();
-    if (roll < 5) {
+    if (r < 5) {
         c.printLine("ryöstit pankin ja sait 80 mk"_cp);
         s.money = static_cast<i16>(s.money + kRobberyTake);
         c.sleepSeconds(5);

@@ -3,7 +3,6 @@
 #include "core/scenes.h"
 #include "core/tunes.h"
 #include "places/home/home.h"
-#include "places/home/outcome.h"
 
 namespace vorskala {
 

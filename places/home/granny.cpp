@@ -3,7 +3,6 @@
 // alcohol are traps.
 #include "core/scenes.h"
 #include "places/home/home.h"
-#include "places/home/outcome.h"
 
 namespace vorskala {
 

@@ -4,7 +4,6 @@
 
 #include "core/scenes.h"
 #include "places/home/home.h"
-#include "places/home/outcome.h"
 
 namespace vorskala {
 
@@ -118,9 +117,8 @@ Scene shopRobbery(Game& g) {
     const bool armed = g.state.firecrackers >= 1;
     c.clearScreen();
     c.reseedFromClock();
-    const float roll = std::floor(c.randomUnit() * (armed ? 30.0f : 20.0f));
-    const bool success =
-        armed ? (roll == 15 || roll == 10 || roll == 25) : (roll == 10 || roll == 15 || roll == 5 || roll == 11);
+    const float r = roll(c, armed ? 30 : 20);
+    const bool success = armed ? (r == 15 || r == 10 || r == 25) : (r == 10 || r == 15 || r == 5 || r == 11);
     return success ? Scene{robberySucceeds} : Scene{robberyFails};
 }
 

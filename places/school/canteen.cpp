@@ -54,7 +54,7 @@ Scene cooksBribe(Game& g) {
 
 Scene cooksJoke(Game& g) {
     // The laugh ends the talk: back to the canteen, not to the cooks.
-    return tell(g,
+    return outcome(g,
                 {"Kerrot vitsin...", "Tex Willer ja Nalle Puh pelasivat korttia. Nalle",
                  "Puh voitti ja Tex Willer hävisi koko ajan.Lopulta"_cp,
                  "Tex Willer ei enää jaksanut. Hän istahti lopen "_cp, "uupuneena sängyn laidalle ja huokaisi "_cp,
@@ -115,6 +115,6 @@ Scene foodPoisoning(Game& g) {
     return gameOver;
 }
 
-Scene soupSpit(Game& g) { return tell(g, {"sylkäset keittoon ja toivot että joku syö sen..."_cp}, 6, cooksGone); }
+Scene soupSpit(Game& g) { return outcome(g, {"sylkäset keittoon ja toivot että joku syö sen..."_cp}, 6, cooksGone); }
 
 }  // namespace vorskala

@@ -28,7 +28,7 @@ Scene clockPanel(Game& g) {
 
 Scene clockTurn(Game& g) {
     // Set, not counted: turning it again changes nothing.
-    return tell(g, {"Käännät kellon väärään aikaan ja"_cp, "sinusta tuntuu hyvältä nyt ..."_cp}, 9, yardHub,
+    return outcome(g, {"Käännät kellon väärään aikaan ja"_cp, "sinusta tuntuu hyvältä nyt ..."_cp}, 9, yardHub,
                 [](PlayerState& s) { s.clockTurned = 1; });
 }
 
@@ -42,10 +42,10 @@ Scene clockSmash(Game& g) {
 }
 
 Scene finePaid(Game& g) {
-    return tell(g, {"Sul on tarpeex rahaa joten maxat heille 120mk"}, 7, yardHub,
+    return outcome(g, {"Sul on tarpeex rahaa joten maxat heille 120mk"}, 7, yardHub,
                 [](PlayerState& s) { s.money -= kFine; });
 }
 
-Scene prisonDeath(Game& g) { return tell(g, {"Sul ei oo tarpeex rahaa joten joudut vankilaan"}, 8, gameOver); }
+Scene prisonDeath(Game& g) { return outcome(g, {"Sul ei oo tarpeex rahaa joten joudut vankilaan"}, 8, gameOver); }
 
 }  // namespace vorskala

@@ -37,7 +37,5 @@ Scene grannyRecord(Game& game);
 void pianoProgram(Game& game);
 
 // A screen of notices shown for `seconds`, then `next`: clear, the lines, the
-// pause.
-Scene showFor(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next);
 
 }  // namespace vorskala

@@ -36,7 +36,7 @@ Scene bbsMainBoard(Game& g) {
 }
 
 Scene bbsHelp(Game& g) {
-    return showFor(g,
+    return outcome(g,
                    {
                        "Miten imuroida tiedosto?",
                        "menet files valikkoo ja siel kirjotat tiedoston numeron ja niin imuroidaan",
@@ -44,7 +44,7 @@ Scene bbsHelp(Game& g) {
                    11, bbsMainBoard);
 }
 
-Scene bbsDoors(Game& g) { return showFor(g, {"No doors available at this moment!"}, 5, bbsMainBoard); }
+Scene bbsDoors(Game& g) { return outcome(g, {"No doors available at this moment!"}, 5, bbsMainBoard); }
 
 Scene bbsFiles(Game& g) {
     // Either file flags the same download.
@@ -84,7 +84,7 @@ Scene bbsDownload(Game& g) {
 }
 
 Scene bbsNoDisk(Game& g) {
-    return showFor(g, {"Sul ei oo diski joten ei voida imuttaa sitä diskille hanki diski!!"_cp}, 8, bbsMainBoard);
+    return outcome(g, {"Sul ei oo diski joten ei voida imuttaa sitä diskille hanki diski!!"_cp}, 8, bbsMainBoard);
 }
 
 }  // namespace vorskala

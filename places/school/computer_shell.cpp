@@ -54,14 +54,6 @@ Scene pianoFromA(Game& g) {
 
 }  // namespace
 
-Scene showFor(Game& g, std::initializer_list<std::string_view> lines, int seconds, Scene next) {
-    Console& c = g.console;
-    c.clearScreen();
-    for (std::string_view line : lines) c.printLine(line);
-    c.sleepSeconds(seconds);
-    return next;
-}
-
 Scene driveC(Game& g) {
     // Every ordinary way in passes here, so a wrecked computer stops here.
     if (g.state.schoolPcBroken > 0) return computerBroken;
@@ -181,7 +173,7 @@ Scene fprotDirectory(Game& g) {
 
 Scene shellHelp(Game& g) {
     // Back to the root, whichever directory asked.
-    return showFor(g,
+    return outcome(g,
                    {
                        "exit = sulje tietokone",
                        "help = tämä kuva"_cp,
@@ -193,10 +185,10 @@ Scene shellHelp(Game& g) {
                    15, driveC);
 }
 
-Scene nhlProgram(Game& g) { return showFor(g, {"Not enough memory", "need 4 000 843 bytes more"}, 7, driveC); }
+Scene nhlProgram(Game& g) { return outcome(g, {"Not enough memory", "need 4 000 843 bytes more"}, 7, driveC); }
 
 Scene computerBroken(Game& g) {
-    return showFor(g, {"Tietokone on jo hajalla eikä sitä voi enää käyttää"_cp}, 9, teacherGone);
+    return outcome(g, {"Tietokone on jo hajalla eikä sitä voi enää käyttää"_cp}, 9, teacherGone);
 }
 
 }  // namespace vorskala

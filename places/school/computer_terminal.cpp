@@ -37,7 +37,7 @@ void modemGreeting(Console& c) {
 }  // namespace
 
 Scene terminalProgram(Game& g) {
-    return showFor(g, {"PAINA NUMLOCK JA CAPS LOCK POIS PÄÄLTÄ!!!!"_cp}, 5, terminalScreen);
+    return outcome(g, {"PAINA NUMLOCK JA CAPS LOCK POIS PÄÄLTÄ!!!!"_cp}, 5, terminalScreen);
 }
 
 Scene terminalScreen(Game& g) {

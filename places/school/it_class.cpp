@@ -61,9 +61,9 @@ Scene teacherGone(Game& g) {
 Scene tearWires(Game& g) {
     // Only a computer the virus has wrecked is safe to strip.
     if (g.state.schoolPcBroken > 0)
-        return tell(g, {"revit johdot irti koneesta ja otat ", "kasan johtoja mukaan"}, 7, yardHub,
+        return outcome(g, {"revit johdot irti koneesta ja otat ", "kasan johtoja mukaan"}, 7, yardHub,
                     [](PlayerState& s) { s.wires += 1; });
-    return tell(g, {"saat säkärin johdoista "_cp}, 5, teacherGone, [](PlayerState& s) { s.lives -= 1; });
+    return outcome(g, {"saat säkärin johdoista "_cp}, 5, teacherGone, [](PlayerState& s) { s.lives -= 1; });
 }
 
 }  // namespace vorskala

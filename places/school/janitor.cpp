@@ -22,7 +22,7 @@ Scene janitorMenu(Game& g) {
 
 Scene janitorKick(Game& g) {
     // No test here: the yard ends the game when lives have gone below zero.
-    return tell(g, {"waxi vetää turpaan ja iskee ruuvarilla (ristipää)"_cp, " selkään"_cp}, 6, schoolDoor,
+    return outcome(g, {"waxi vetää turpaan ja iskee ruuvarilla (ristipää)"_cp, " selkään"_cp}, 6, schoolDoor,
                 [](PlayerState& s) { s.lives -= 2; });
 }
 
@@ -45,7 +45,7 @@ Scene janitorTalk(Game& g) {
 }
 
 Scene janitorReward(Game& g) {
-    return tell(g,
+    return outcome(g,
                 {"waxi ilahtuu kuulessaan että sinä olet löytänyt tuollaisen avaimen"_cp,
                  " ja antaa siitä hyvitykseksi teräsputken."_cp},
                 9, yardHub, [](PlayerState& s) {

@@ -25,7 +25,7 @@ Scene principalMeeting(Game& g) {
 }
 
 Scene principalReminder(Game& g) {
-    return tell(g,
+    return outcome(g,
                 {"Kai sä REXI muistat mitä sä sanoitkaan siit matematiikosta?"_cp,
                  "TIETENKIN MUISTAN MATEMAATIKKO SÄÄSTÄÄ KYNÄÄ MUTTA TUHLAA PAPERIA"_cp,
                  "Mutta eihän toi pidä paskaakaa paikkaansa!!"_cp},
@@ -33,7 +33,7 @@ Scene principalReminder(Game& g) {
 }
 
 Scene principalJoke(Game& g) {
-    return tell(g,
+    return outcome(g,
                 {"Kerrot vitsin Kax rexii meni mansikkaan", "toinen ei mahtunu(heh heh)",
                  "Rexi kattoo sua ja nauraa happamesti."},
                 10, principalMeeting);
@@ -49,7 +49,7 @@ Scene principalPen(Game& g) {
                   "rexi alkaa puhu KUN MINÄ OLIN NUORI ...NIIN..."_cp});
     g.state.pens += 1;
     c.sleepSeconds(20);
-    return tell(g,
+    return outcome(g,
                 {
                     "           -3TUNNIN PÄÄSTÄ-"_cp,
                     "ja niin minä pärjäsin koulussa ja lähdet menemään pois koulusta."_cp,
@@ -86,6 +86,6 @@ Scene chaseStepD(Game& g) {
     return chaseStep(g, {"v = vasemalle (ULOS)", "o = oikealle"}, {{"o", gameOver}, {"v", yardHub}}, chaseStepD);
 }
 
-Scene chaseCaught(Game& g) { return tell(g, {"Joudut rexin kynsiin ja joudut hautaan!!"}, 6, gameOver); }
+Scene chaseCaught(Game& g) { return outcome(g, {"Joudut rexin kynsiin ja joudut hautaan!!"}, 6, gameOver); }
 
 }  // namespace vorskala

@@ -54,15 +54,6 @@ Scene soupTaste(Game& game);
 Scene foodPoisoning(Game& game);
 Scene soupSpit(Game& game);
 
-// A fresh screen with these lines on it.
-void showLines(Console& c, std::initializer_list<std::string_view> lines);
-
-// The usual outcome: a fresh screen with the lines, the effect on the state,
-// the pause, then the next scene.
-using Effect = void (*)(PlayerState&);
-Scene tell(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
-           Effect effect = nullptr);
-
 // A bribe: floor(randomUnit x money) marks, stored in 16 bits, taken and shown
 // between `before` and `after` on a fresh screen, the `rest` below, then the
 // pause. The share is below the purse when it is positive and between it and

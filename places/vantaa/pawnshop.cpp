@@ -68,7 +68,7 @@ Scene offer(Game& g, const PawnKind& kind) {
     if (count < 1 && !wrongPowder) return pawnshopMenu;
 
     // Rolled once, without a reseed, and kept while the offer is redrawn.
-    const float pawnPrice = floorReal(c.randomUnit() * static_cast<float>(kind.bound));
+    const float pawnPrice = roll(c, kind.bound);
     const bool yes = answeredYes(g, [&](Console& con) {
         con.printText(kind.offer);
         con.printReal(pawnPrice);
