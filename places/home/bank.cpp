@@ -5,14 +5,13 @@
 #include <string>
 
 #include "core/scenes.h"
+#include "core/world.h"
 #include "places/home/home.h"
 
 namespace vorskala {
 
 namespace {
 
-// The granny's code, which the player finds on the school computer.
-constexpr std::string_view kBankCode = "4726";
 constexpr i16 kSwallowingInsertion = 4;
 constexpr int kWithdrawal = 500;
 constexpr int kRobberyTake = 80;
@@ -65,7 +64,7 @@ Scene cardInsertion(Game& g) {
     c.printLine("työnnät kortin sisään koneeseen..."_cp);
     drawMachineScreen(c);
     c.moveCursor(10, 3);
-    return c.readLine("Anna koodi: ") == kBankCode ? Scene{withdrawal} : Scene{cardInsertion};
+    return c.readLine("Anna koodi: ") == kGrannyCardCode ? Scene{withdrawal} : Scene{cardInsertion};
 }
 
 // Firecrackers narrow the roll and so raise the chance.

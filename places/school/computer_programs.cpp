@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/world.h"
 #include "places/school/computer.h"
 #include "places/school/school.h"
 
 namespace vorskala {
 
 namespace {
-
-// The code the cash machine takes for the granny's card; her record shows it
-// in her birth date and in her phone number.
-constexpr std::string_view grannyCardCode = "4726";
 
 struct PianoKey {
     std::string_view key;
@@ -59,7 +56,7 @@ Scene grannyRecord(Game& g) {
     Console& c = g.console;
     c.clearScreen();
     c.setColor(2);  // stays green for the listings that follow
-    const std::string code(grannyCardCode);
+    const std::string code(kGrannyCardCode);
     c.printLine("Nimi = Mummeli   Osoite = Pihlajatie 55");
     c.printLine(std::string("Ikä  = 109V      SYNTYMÄAIKA = ["_cp) + code.substr(0, 2) + "." + code.substr(2) +
                 "].1888");
