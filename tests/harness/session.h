@@ -53,7 +53,9 @@ public:
     // Lets `seconds` of virtual time pass (the clock is there afterwards).
     void run(double seconds);
     // Plays until the game waits for input with no deadline, at most
-    // `maxSeconds` of virtual time.
+    // `maxSeconds` of virtual time. A once-a-second key question never waits
+    // without a deadline, so there settle() runs the whole cap: use press()
+    // and run() instead.
     void settle(double maxSeconds = 3600);
 
     // Looking at the screen.
