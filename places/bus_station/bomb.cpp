@@ -10,7 +10,6 @@
 
 namespace vorskala {
 
-
 namespace {
 
 struct BombPart {
@@ -41,8 +40,7 @@ Scene missingParts(Game& g) {
 }
 
 Scene wrongPowder(Game& g) {
-    g.console.clearScreen();
-    return outcomeBelow(g, {"Ostit väärää ruutia ja se räjähti sinun "_cp, "silmillesi "}, 9, gameOver);
+    return outcome(g, {"Ostit väärää ruutia ja se räjähti sinun "_cp, "silmillesi "}, 9, gameOver);
 }
 
 // One throw per pass; an unknown answer throws another without looking at
@@ -70,9 +68,8 @@ Scene bombPuzzle(Game& g) {
     c.clearScreen();
     s.assemblyTries = static_cast<i16>(s.assemblyTries + 1);
     if (s.assemblyTries == 3) {
-        c.clearScreen();
-        return outcomeBelow(g, {"Jengi huomaa sinut ja ajaa sinut pois", "yritä myöhemmin uudelleen virittää pommia!!"_cp}, 9,
-                    yardHub);
+        return outcome(g, {"Jengi huomaa sinut ja ajaa sinut pois", "yritä myöhemmin uudelleen virittää pommia!!"_cp}, 9,
+                       yardHub);
     }
     // The wrong powder goes off only once battery and wires are joined.
     if (lacks(s, kParts[0]) || lacks(s, kParts[1])) return missingParts;
