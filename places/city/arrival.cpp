@@ -8,16 +8,6 @@
 
 namespace vorskala {
 
-namespace {
-
-std::string blocks(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "█"_cp;
-    return s;
-}
-
-}  // namespace
-
 // A ticket pays the fare if the player has one; otherwise 8 marks do.
 Scene cityArrival(Game& g) {
     PlayerState& s = g.state;
@@ -38,7 +28,8 @@ Scene cityHub(Game& g) {
     // Stays in force in the city's scenes until one of them sets another.
     c.setColor(9);
     c.printLine("█Nouset dösästä ulos ja kävelet keskustaan mitä teet?█ "_cp);
-    c.printLine(blocks(54));
+    const char block = "█"_cp[0];
+    c.printLine(std::string(54, block));
     c.printLine("█peli = pelikaani                   █         █"_cp);
     c.printLine("█band = Suomen Bandidosin päämaja   ████████████"_cp);
     c.printText("█psy  = Psycho militaristi          █"_cp);
@@ -49,7 +40,7 @@ Scene cityHub(Game& g) {
     c.printLine("MK  █"_cp);
     if (s.heroinBags > 0 || s.hashJoints > 0) c.printLine("█rau = rautatien torille            ████████"_cp);
     c.printLine("█pois = ALKUUN                      ████████████"_cp);
-    c.printLine(blocks(37));
+    c.printLine(std::string(37, block));
     // The prompt sits in the gap of the box's third line.
     c.moveCursor(3, 38);
     const std::string line = c.readLine(": ");

@@ -120,9 +120,7 @@ TEST(FruitMachine, EveryCombinationPaysItsAmountAtBothStakes) {
                 EXPECT_EQ(s.rowTrimmed(1), "voitit " + std::to_string(pays) + "mk") << s.screenDump();
                 EXPECT_EQ(s.rowTrimmed(2), "");
                 EXPECT_EQ(s.state().money, 100 - stake + pays);
-                s.run(4.9);
-                EXPECT_FALSE(s.waitingForInput());
-                s.run(0.2);
+                holdsFor(s, 5);
                 expectMachineMenu(s);  // a new stake, charged at once
                 EXPECT_EQ(s.state().money, 100 - 2 * stake + pays);
             } else {
@@ -164,9 +162,7 @@ TEST(FruitMachine, AStakeBuysItsSpinsThenTheCreditsRunOut) {
         }
         EXPECT_EQ(s.rowTrimmed(1), "creditit loppuivat") << s.screenDump();
         EXPECT_EQ(s.rowTrimmed(2), "");
-        s.run(4.9);
-        EXPECT_EQ(s.rowTrimmed(1), "creditit loppuivat");
-        s.run(0.2);
+        holdsFor(s, 5);
         EXPECT_EQ(s.rowTrimmed(1), "Olet Pelikaanissa näet vain monen moista peliä mitä peleiä pelaat?");
         EXPECT_EQ(s.cell(1, 1).attr.fg, 2);
         EXPECT_EQ(s.state().money, 0);
@@ -203,9 +199,7 @@ TEST(FruitMachine, ThePayoutTablesAsShown) {
         for (int r = 1; r <= 10; ++r) EXPECT_EQ(s.rowTrimmed(r), t.lines[r - 1]) << s.screenDump();
         EXPECT_EQ(s.rowTrimmed(11), "");
         EXPECT_EQ(s.state().money, 50 - t.stake);
-        s.run(19.9);
-        EXPECT_EQ(s.rowTrimmed(1), t.lines[0]);
-        s.run(0.2);
+        holdsFor(s, 20);
         expectMachineMenu(s);
         EXPECT_EQ(s.state().money, 50 - 2 * t.stake);
     }
@@ -220,9 +214,7 @@ TEST(FruitMachine, WithTheLastTenMarksTheTableEndsInTheArcadesRefusal) {
     s.run(20);
     EXPECT_EQ(s.rowTrimmed(1), "sul ei oo tarpeex rahaa") << s.screenDump();
     EXPECT_EQ(s.state().money, 0);
-    s.run(4.9);
-    EXPECT_EQ(s.rowTrimmed(1), "sul ei oo tarpeex rahaa");
-    s.run(0.2);
+    holdsFor(s, 5);
     EXPECT_EQ(s.rowTrimmed(1), "Olet Pelikaanissa näet vain monen moista peliä mitä peleiä pelaat?");
 }
 

@@ -71,9 +71,7 @@ TEST(NumberGame, AHitPaysTenMarksAndEitherWayBackToTheCity) {
         s.send(typed);
         EXPECT_EQ(s.rowTrimmed(1), g.wins ? "Voitit 10mk" : "et voittanut mitään") << s.screenDump();
         EXPECT_EQ(s.state().money, g.wins ? 10 : 0);
-        s.run(4.9);
-        EXPECT_FALSE(s.waitingForInput());
-        s.run(0.2);
+        holdsFor(s, 5);
         EXPECT_TRUE(showsCityHub(s)) << s.screenDump();
     }
 }

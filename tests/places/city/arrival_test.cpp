@@ -128,9 +128,7 @@ TEST(CityHub, TheInventoryReturnsToTheHub) {
     s.send("i");
     EXPECT_EQ(s.rowTrimmed(1), "sinulla on  5 elämää") << s.screenDump();
     EXPECT_EQ(s.rowTrimmed(10), " 2 pussia heroiinia");
-    s.run(19.9);
-    EXPECT_EQ(s.rowTrimmed(1), "sinulla on  5 elämää");
-    s.run(0.2);
+    holdsFor(s, 20);
     EXPECT_TRUE(showsCityHub(s)) << s.screenDump();
     EXPECT_EQ(s.state().heroinBags, 2);
     EXPECT_EQ(s.state().money, 50);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "city_screens.h"
@@ -29,18 +30,6 @@ TEST(ClubYard, TheSignAndTheOffers) {
     EXPECT_TRUE(showsCityHub(s));
 }
 
-TEST(ClubYard, AskingToJoinIsRefused) {
-    Session s;
-    s.start(clubYard);
-    s.send("il");
-    EXPECT_EQ(s.rowTrimmed(1), "kysyt voisitko päästä kerhon jäseneksi mutta");
-    EXPECT_EQ(s.rowTrimmed(4), " hän käskee sinun PAINUA VITTUUN (miksi ihmeessä)");
-    s.run(8.9);
-    EXPECT_EQ(s.rowTrimmed(2), "kun kerhon presidentti kysyy hoodeesi mallia");
-    s.run(0.2);
-    EXPECT_EQ(s.rowTrimmed(1), "näet kilven jossa lukee trespassers will be SHOT");
-}
-
 // ---- raking ----
 
 Session& rakeFrom(Session& s) {
@@ -61,9 +50,7 @@ TEST(Raking, WestFindsTheCapsOnce) {
         s.run(1);
     }
     EXPECT_EQ(s.state().pistolCaps, 10);
-    s.run(8.9);  // the nine-second pause after the fifth screen
-    EXPECT_EQ(s.rowTrimmed(2), " nalleja");
-    s.run(0.2);
+    holdsFor(s, 9);
     EXPECT_EQ(s.rowTrimmed(1), "näet kilven jossa lukee trespassers will be SHOT") << s.screenDump();
     EXPECT_EQ(s.state().pistolCaps, 10);
 }
@@ -100,28 +87,58 @@ TEST(Raking, SouthIsTenScreensOfFiveSecondsForNothing) {
     EXPECT_EQ(s.state().money, 50);
 }
 
-TEST(Raking, NorthFindsOneMark) {
-    Session s;
-    rakeFrom(s).send("p");
-    EXPECT_EQ(s.rowTrimmed(1), "Haravoit 5 tuntia no pää asia että löysit 1mk");
-    EXPECT_EQ(s.state().money, 51);
-    s.run(5.9);
-    EXPECT_FALSE(s.waitingForInput());
-    s.run(0.2);
-    EXPECT_TRUE(showsCityHub(s)) << s.screenDump();
-}
+enum class Then { clubYard, cityHub, gravestone };
 
-TEST(Raking, EastIsTheMine) {
-    Session s;
-    rakeFrom(s).send("i");
-    const char* rows[] = {"Siivoessasi maata löydät miinan viritetyn miinan",
-                          "Yrität astua varovaisesti pois mutta miina räjäyttää", "Sinut palasixi...",
-                          "That was your end"};
-    for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.rowTrimmed(r), rows[r - 1]);
-    s.run(8.9);
-    EXPECT_FALSE(showsGravestone(s));
-    s.run(0.2);
-    EXPECT_TRUE(showsGravestone(s)) << s.screenDump();
+struct Outcome {
+    const char* name;
+    std::initializer_list<const char*> way;  // typed from the club yard
+    std::initializer_list<const char*> rows;
+    int seconds;
+    Then then;
+    i16 money;
+};
+
+// The club yard's one-screen outcomes: the lines, their pause, where they lead.
+TEST(ClubYard, OneScreenOutcomes) {
+    const Outcome outcomes[] = {
+        {"join",
+         {"il"},
+         {"kysyt voisitko päästä kerhon jäseneksi mutta", "kun kerhon presidentti kysyy hoodeesi mallia",
+          "ja kerrot että sinulla on pappa-tunturi vm.74", " hän käskee sinun PAINUA VITTUUN (miksi ihmeessä)"},
+         9,
+         Then::clubYard,
+         50},
+        {"north", {"työ", "p"}, {"Haravoit 5 tuntia no pää asia että löysit 1mk"}, 6, Then::cityHub, 51},
+        {"east",
+         {"työ", "i"},
+         {"Siivoessasi maata löydät miinan viritetyn miinan", "Yrität astua varovaisesti pois mutta miina räjäyttää",
+          "Sinut palasixi...", "That was your end"},
+         9,
+         Then::gravestone,
+         50},
+    };
+    for (const Outcome& o : outcomes) {
+        SCOPED_TRACE(o.name);
+        Session s;
+        s.start(clubYard);
+        for (const char* typed : o.way) s.send(typed);
+        int r = 1;
+        for (const char* row : o.rows) EXPECT_EQ(s.rowTrimmed(r++), row) << s.screenDump();
+        EXPECT_EQ(s.rowTrimmed(r), "");
+        EXPECT_EQ(s.state().money, o.money);
+        holdsFor(s, o.seconds);
+        switch (o.then) {
+            case Then::clubYard:
+                EXPECT_EQ(s.rowTrimmed(1), "näet kilven jossa lukee trespassers will be SHOT") << s.screenDump();
+                break;
+            case Then::cityHub:
+                EXPECT_TRUE(showsCityHub(s)) << s.screenDump();
+                break;
+            case Then::gravestone:
+                EXPECT_TRUE(showsGravestone(s)) << s.screenDump();
+                break;
+        }
+    }
 }
 
 // ---- the bandit fight ----
@@ -196,9 +213,7 @@ TEST(BanditFight, DeathsAreTestedAfterTheAnswerThePlayersFirst) {
             EXPECT_EQ(s.rowTrimmed(9), "bandiitti halkaisee kallosi kirveellä, tökkää veitsen") << s.screenDump();
             EXPECT_EQ(s.rowTrimmed(10), " aortan läpi ja polkee sinut viemärin kannesta läpi.");
             EXPECT_EQ(s.rowTrimmed(3), banditRow(v.bandit));  // not cleared
-            s.run(4.9);
-            EXPECT_FALSE(showsGravestone(s));
-            s.run(0.2);
+            holdsFor(s, 5);
             EXPECT_TRUE(showsGravestone(s)) << s.screenDump();
         } else {
             EXPECT_EQ(s.rowTrimmed(9), "tapoit Bandiidin") << s.screenDump();

@@ -40,9 +40,7 @@ TEST(Dealer, AskingForPowderEarnsALecture) {
     s.send("ke2");
     EXPECT_EQ(s.rowTrimmed(1), "Olet alaikäinen ostaaxesi RUUTIA!!!");
     EXPECT_EQ(s.rowTrimmed(2), "JOTEN KORJAA LUUSI!!!!!!!");
-    s.run(8.9);
-    EXPECT_FALSE(s.waitingForInput());
-    s.run(0.2);
+    holdsFor(s, 9);
     EXPECT_EQ(s.rowTrimmed(1), kMenuTop);
 }
 
@@ -58,9 +56,7 @@ TEST(Dealer, TheFurFarmAttackCostsFiveLives) {
         EXPECT_EQ(s.rowTrimmed(1), "sinun pitäis tietää että psycho");
         EXPECT_EQ(s.rowTrimmed(4), " DESERT EAGLELLAAN (44mag, 1190joulea) AUTS");
         EXPECT_EQ(s.state().lives, lives - 5);
-        s.run(9.9);
-        EXPECT_FALSE(s.waitingForInput());
-        s.run(0.2);
+        holdsFor(s, 10);
         EXPECT_EQ(s.rowTrimmed(1), kMenuTop) << s.screenDump();
         s.send("pois");
         if (lives - 5 < 0) {
@@ -109,9 +105,7 @@ TEST(DealerInfo, FiveMarksBuyThePartsAndTheJoiningOrder) {
     EXPECT_EQ(s.rowTrimmed(1), "No tässä se tulee tarvitset putken,N110 RUUTIA,pistoolin nalleja,") << s.screenDump();
     EXPECT_EQ(s.rowTrimmed(2), "johtoja,patterin JA TÄS TULEE SEN YHDISTÄMIS KAAVA : 321068");
     EXPECT_EQ(s.state().money, 0);
-    s.run(8.9);
-    EXPECT_EQ(s.rowTrimmed(2), "johtoja,patterin JA TÄS TULEE SEN YHDISTÄMIS KAAVA : 321068");
-    s.run(0.2);
+    holdsFor(s, 9);
     EXPECT_EQ(s.rowTrimmed(1), kMenuTop);
 }
 
@@ -174,9 +168,7 @@ TEST_P(Powder, BoughtOrRefusedThenBackToHim) {
     EXPECT_EQ(s.rowTrimmed(2), "");
     EXPECT_EQ(s.state().money, p.moneyAfter);
     EXPECT_EQ(s.state().powderBags, p.powderAfter);
-    s.run(4.9);
-    EXPECT_EQ(s.rowTrimmed(1), p.message);
-    s.run(0.2);
+    holdsFor(s, 5);
     EXPECT_EQ(s.rowTrimmed(1), kMenuTop) << s.screenDump();
 }
 

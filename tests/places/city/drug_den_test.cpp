@@ -75,9 +75,7 @@ TEST(DrugDen, WithoutTheDrugNothingHappens) {
         s.enter("rau");  // its line is hidden, the den opens all the same
         s.send(d.keyword);
         EXPECT_EQ(s.rowTrimmed(1), d.missing);
-        s.run(4.9);
-        EXPECT_EQ(s.rowTrimmed(1), d.missing);
-        s.run(0.2);
+        holdsFor(s, 5);
         EXPECT_TRUE(showsCityHub(s)) << s.screenDump();
         EXPECT_EQ(s.state().*d.doses, 0);
         EXPECT_EQ(s.console().traps().timerState(), Traps::State::off);
