@@ -1,5 +1,7 @@
 #include "core/scene.h"
 
+#include <cmath>
+
 namespace vorskala {
 
 void runScenes(Game& game, Scene first) {
@@ -8,6 +10,7 @@ void runScenes(Game& game, Scene first) {
         try {
             while (scene) {
                 game.current = scene;
+                game.recent[game.transfers % game.recent.size()] = scene;
                 ++game.transfers;
                 game.console.pollEvents();  // before the scene's first step
                 scene = scene.fn(game);
@@ -35,6 +38,30 @@ Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::strin
     for (std::string_view line : lines) c.printLine(line);
     return choose(c.readLine(prompt), choices, otherwise);
 }
+
+void printLines(Console& console, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) console.printLine(line);
+}
+
+void showLines(Console& console, std::initializer_list<std::string_view> lines) {
+    console.clearScreen();
+    printLines(console, lines);
+}
+
+Scene outcomeBelow(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+                   Effect effect) {
+    printLines(game.console, lines);
+    if (effect) effect(game.state);
+    game.console.sleepSeconds(seconds);
+    return next;
+}
+
+Scene outcome(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next, Effect effect) {
+    game.console.clearScreen();
+    return outcomeBelow(game, lines, seconds, next, effect);
+}
+
+float roll(Console& console, int n) { return std::floor(console.randomUnit() * static_cast<float>(n)); }
 
 bool buy(PlayerState& state, int price) {
     if (state.money < price) return false;

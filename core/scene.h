@@ -3,6 +3,7 @@
 // a game of any length uses the stack of one scene.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -36,6 +37,9 @@ struct Game {
     PlayerState state;
     Scene current;                // the scene being played
     std::uint64_t transfers = 0;  // scenes entered so far
+    // The latest scenes entered, oldest overwritten first: lets tests and
+    // diagnostics see scenes that only pass the player on.
+    std::array<Scene, 16> recent{};
 };
 
 // Plays scenes from `first` until one ends the program (ProgramEnd leaves).
@@ -60,6 +64,26 @@ Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::strin
 // The money test of a purchase: when money >= price the price is taken and
 // true returned; otherwise nothing changes.
 bool buy(PlayerState& state, int price);
+
+// A change an outcome makes to the state.
+using Effect = void (*)(PlayerState&);
+
+// Prints the lines one after another, below whatever is on screen.
+void printLines(Console& console, std::initializer_list<std::string_view> lines);
+// Clears the screen and prints the lines.
+void showLines(Console& console, std::initializer_list<std::string_view> lines);
+
+// The usual outcome on a fresh screen: clear, the lines, the effect on the
+// state, the pause, then `next`.
+Scene outcome(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+              Effect effect = nullptr);
+// The same printed below whatever is on screen.
+Scene outcomeBelow(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+                   Effect effect = nullptr);
+
+// A roll, floor(randomUnit x n): for whole n >= 1 a whole number 0 to n-1,
+// computed in single precision as every roll of the game is.
+float roll(Console& console, int n);
 
 // The once-a-second single-key question: pollKey into keyBuffer, print the
 // lines (below whatever is on screen), act on a key that equals one of the
