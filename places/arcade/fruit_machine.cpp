@@ -7,10 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/numbers.h"
 #include "places/arcade/arcade.h"
 #include "places/city/city.h"
-#include "places/city/notice.h"
 
 namespace vorskala {
 
@@ -55,9 +53,9 @@ constexpr Level kStake1{1, 3, kPays1};
 template <const Level& L>
 Scene machineEntry(Game& g);
 
-Scene arcadeNoMoney(Game& g) { return notice(g, {"sul ei oo tarpeex rahaa"}, 5, arcadeHall); }
+Scene arcadeNoMoney(Game& g) { return outcome(g, {"sul ei oo tarpeex rahaa"}, 5, arcadeHall); }
 
-Scene creditsGone(Game& g) { return notice(g, {"creditit loppuivat"}, 5, arcadeHall); }
+Scene creditsGone(Game& g) { return outcome(g, {"creditit loppuivat"}, 5, arcadeHall); }
 
 const Payout* payoutFor(const Level& level, const std::array<int, 3>& reels) {
     for (const Payout& p : level.payouts)
@@ -94,7 +92,7 @@ Scene spinning(Game& g) {
         if (credits < 1) return creditsGone;
         c.reseedFromClock();
         std::array<float, 3> reels{};
-        for (float& reel : reels) reel = floorReal(c.randomUnit() * 6.0f);
+        for (float& reel : reels) reel = roll(c, 6);
         const std::array<int, 3> whole{static_cast<int>(reels[0]), static_cast<int>(reels[1]),
                                        static_cast<int>(reels[2])};
         if (const Payout* win = payoutFor(L, whole)) {

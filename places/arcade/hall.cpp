@@ -3,7 +3,6 @@
 #include "console/numbers.h"
 #include "places/arcade/arcade.h"
 #include "places/city/city.h"
-#include "places/city/notice.h"
 
 namespace vorskala {
 
@@ -22,13 +21,11 @@ Scene arcadeHall(Game& g) {
 // player is back in the city, not in the hall.
 Scene numberGame(Game& g) {
     Console& c = g.console;
-    c.clearScreen();
-    c.printLine("Anna numero millä pelaat"_cp);
+    showLines(c, {"Anna numero millä pelaat"_cp});
     const i16 guess = c.readNumber(":");
-    const i16 drawn = storeInt16(floorReal(c.randomUnit() * 20.0f));
-    if (guess != drawn) return notice(g, {"et voittanut mitään"_cp}, 5, cityHub);
-    g.state.money = static_cast<i16>(g.state.money + 10);
-    return notice(g, {"Voitit 10mk"}, 5, cityHub);
+    const i16 drawn = storeInt16(roll(c, 20));
+    if (guess != drawn) return outcome(g, {"et voittanut mitään"_cp}, 5, cityHub);
+    return outcome(g, {"Voitit 10mk"}, 5, cityHub, [](PlayerState& s) { s.money = static_cast<i16>(s.money + 10); });
 }
 
 }  // namespace vorskala

@@ -3,7 +3,6 @@
 #include "console/numbers.h"
 #include "core/scenes.h"
 #include "places/city/city.h"
-#include "places/city/notice.h"
 
 namespace vorskala {
 
@@ -17,7 +16,7 @@ void rakedHours(Console& c, int hours) {
 }
 
 Scene joinRequest(Game& g) {
-    return notice(g,
+    return outcome(g,
                   {
                       "kysyt voisitko päästä kerhon jäseneksi mutta "_cp,
                       "kun kerhon presidentti kysyy hoodeesi mallia "_cp,
@@ -28,7 +27,7 @@ Scene joinRequest(Game& g) {
 }
 
 Scene rakeEast(Game& g) {
-    return notice(g,
+    return outcome(g,
                   {
                       "Siivoessasi maata löydät miinan viritetyn miinan"_cp,
                       "Yrität astua varovaisesti pois mutta miina räjäyttää"_cp,
@@ -70,8 +69,8 @@ Scene rakeSouth(Game& g) {
 }
 
 Scene rakeNorth(Game& g) {
-    g.state.money = static_cast<i16>(g.state.money + 1);
-    return notice(g, {"Haravoit 5 tuntia no pää asia että löysit 1mk"_cp}, 6, cityHub);
+    return outcome(g, {"Haravoit 5 tuntia no pää asia että löysit 1mk"_cp}, 6, cityHub,
+                   [](PlayerState& s) { s.money = static_cast<i16>(s.money + 1); });
 }
 
 // One side's blow: the bandit loses a roll of 0 to banditDamage-1 lives, then
@@ -80,8 +79,8 @@ void blow(Game& g, int banditDamage) {
     Console& c = g.console;
     PlayerState& s = g.state;
     c.reseedFromClock();
-    const float toBandit = floorReal(c.randomUnit() * static_cast<float>(banditDamage));
-    const float toPlayer = floorReal(c.randomUnit() * 6.0f);
+    const float toBandit = roll(c, banditDamage);
+    const float toPlayer = roll(c, 6);
     s.banditLives = storeInt16(s.banditLives - static_cast<double>(toBandit));
     s.lives = storeInt16(s.lives - static_cast<double>(toPlayer));
 }
@@ -99,11 +98,10 @@ Scene knifeRound(Game& g) {
 
 // The screen is not cleared: the verdict is read under the fight.
 Scene playerSlain(Game& g) {
-    Console& c = g.console;
-    c.printLine("bandiitti halkaisee kallosi kirveellä, tökkää veitsen "_cp);
-    c.printLine(" aortan läpi ja polkee sinut viemärin kannesta läpi."_cp);
-    c.sleepSeconds(5);
-    return gameOver;
+    return outcomeBelow(g,
+                        {"bandiitti halkaisee kallosi kirveellä, tökkää veitsen "_cp,
+                         " aortan läpi ja polkee sinut viemärin kannesta läpi."_cp},
+                        5, gameOver);
 }
 
 // The first fight is six bandits in a row; the count is never reset, so every
@@ -151,18 +149,14 @@ Scene rakeMenu(Game& g) {
 Scene banditFight(Game& g) {
     Console& c = g.console;
     PlayerState& s = g.state;
-    c.clearScreen();
-    c.printLine("");
-    c.printLine("");
+    showLines(c, {"", ""});
     c.printText("Bandiitti:");
     c.printInt(s.banditLives);
     c.printLine("▓lives"_cp);
     c.printText("You:");
     c.printInt(s.lives);
     c.printLine("▒lives"_cp);
-    c.printLine("");
-    c.printLine("p = lyö puukolla"_cp);
-    c.printLine("h = lyö"_cp);
+    printLines(c, {"", "p = lyö puukolla"_cp, "h = lyö"_cp});
     const std::string answer = c.readLine(": ");
     if (s.lives < 1) return playerSlain;
     if (s.banditLives < 1) return banditSlain;

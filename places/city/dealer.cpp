@@ -1,37 +1,35 @@
 // The militaria dealer: the right powder, the paid word on the bomb's parts
 // and their joining order, and two wrong approaches that he punishes.
 #include "places/city/city.h"
-#include "places/city/notice.h"
 
 namespace vorskala {
 
 namespace {
 
 // His own refusal keeps the player at his place, unlike the shared one.
-Scene dealerNoMoney(Game& g) { return notice(g, {"sul ei oo tarpeex rahaa"}, 5, dealerMenu); }
+Scene dealerNoMoney(Game& g) { return outcome(g, {"sul ei oo tarpeex rahaa"}, 5, dealerMenu); }
 
 Scene lecture(Game& g) {
-    return notice(g, {"Olet alaikäinen ostaaxesi RUUTIA!!!"_cp, "JOTEN KORJAA LUUSI!!!!!!!"}, 9, dealerMenu);
+    return outcome(g, {"Olet alaikäinen ostaaxesi RUUTIA!!!"_cp, "JOTEN KORJAA LUUSI!!!!!!!"}, 9, dealerMenu);
 }
 
 // Nothing here looks at the lives: the city hub does, when it is drawn next.
 Scene shot(Game& g) {
-    g.state.lives = static_cast<i16>(g.state.lives - 5);
-    return notice(g,
+    return outcome(g,
                   {
                       "sinun pitäis tietää että psycho"_cp,
                       "EI voi sietää eläinaktivisteja "_cp,
                       "hän ampuu sinua upouudella "_cp,
                       " DESERT EAGLELLAAN (44mag, 1190joulea) AUTS",
                   },
-                  10, dealerMenu);
+                  10, dealerMenu, [](PlayerState& s) { s.lives = static_cast<i16>(s.lives - 5); });
 }
 
 // The word costs 5 marks and, like his powder, is not given on credit.
 Scene informationPaid(Game& g) {
     g.console.clearScreen();
     if (!buy(g.state, 5)) return dealerNoMoney;
-    return notice(g,
+    return outcome(g,
                   {
                       "No tässä se tulee tarvitset putken,N110 RUUTIA,pistoolin nalleja,"_cp,
                       "johtoja,patterin JA TÄS TULEE SEN YHDISTÄMIS KAAVA : 321068"_cp,
@@ -46,7 +44,7 @@ Scene slowPowder(Game& g) {
     if (s.money < 50) return dealerNoMoney;
     s.powderBags = -1;
     s.money = static_cast<i16>(s.money - 50);
-    return notice(g, {"Ostat yhden paketin 150g N160 ruutia "}, 5, dealerMenu);
+    return outcome(g, {"Ostat yhden paketin 150g N160 ruutia "}, 5, dealerMenu);
 }
 
 // Each fast packet adds one, so after the slow powder two are needed.
@@ -55,7 +53,7 @@ Scene fastPowder(Game& g) {
     g.console.clearScreen();
     if (!buy(s, 85)) return dealerNoMoney;
     s.powderBags = static_cast<i16>(s.powderBags + 1);
-    return notice(g, {"Ostat yhden paketin 150g N<140 ruutia"}, 5, dealerMenu);
+    return outcome(g, {"Ostat yhden paketin 150g N<140 ruutia"}, 5, dealerMenu);
 }
 
 }  // namespace
@@ -96,10 +94,7 @@ Scene dealerShop(Game& g) {
 Scene dealerInfo(Game& g) {
     Console& c = g.console;
     for (;;) {
-        c.clearScreen();
-        c.printLine("Se tieto maksaisi sitten about 5mk");
-        c.printLine("maksatko?");
-        c.printLine("k = kyllä, e = en"_cp);
+        showLines(c, {"Se tieto maksaisi sitten about 5mk", "maksatko?", "k = kyllä, e = en"_cp});
         g.state.keyBuffer = c.pollKey();
         if (Scene next = choose(g.state.keyBuffer, {{"e", dealerMenu}, {"k", informationPaid}}, Scene{})) return next;
         c.sleepSeconds(1);

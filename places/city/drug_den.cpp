@@ -3,7 +3,6 @@
 // replaces whatever the single timer was counting.
 #include "places/bus_station/bus_station.h"
 #include "places/city/city.h"
-#include "places/city/notice.h"
 
 namespace vorskala {
 
@@ -25,11 +24,9 @@ constexpr Drug kHash{&PlayerState::hashJoints, &PlayerState::hashTimerCount, "ei
 Scene use(Game& g, const Drug& drug) {
     Console& c = g.console;
     PlayerState& s = g.state;
-    if (s.*drug.carried < 1) return notice(g, {drug.missing}, 5, cityHub);
+    if (s.*drug.carried < 1) return outcome(g, {drug.missing}, 5, cityHub);
     ++(s.*drug.doses);
-    c.clearScreen();
-    c.printLine("Otat huumeen esille ja käytät sen"_cp);
-    c.printLine("Saat siitä hyvän fiilixen "_cp);
+    showLines(c, {"Otat huumeen esille ja käytät sen"_cp, "Saat siitä hyvän fiilixen "_cp});
     for (int hz : {3000, 2000, 3000, 2000, 4000, 5000, 4000}) c.tone(hz, 10);
     c.sleepSeconds(5);
     c.armTimerTrap(drug.seconds, transferTo(drug.countdown));

@@ -96,33 +96,50 @@ TEST(DrugDen, ThreeHeroinUsesAddThreeDosesAndRestartTheCount) {
     EXPECT_EQ(s.state().heroinBags, 1);
 }
 
+struct Firing {
+    i16 hashDosesBefore;
+    bool dies;
+};
+
 // Hashish after heroin: the single timer now counts 29 seconds for the
 // hashish countdown; heroin's count keeps its value. The countdown breaks
-// into whatever is on screen, here the long raking south of the club yard.
+// into whatever is on screen, here the long raking south of the club yard,
+// and uses up a dose: the last one ends the game, others send the player home.
 TEST(DrugDen, TheLatestUseReplacesTheCountdownWhichBreaksIntoAnyScene) {
-    Session s;
-    s.state().heroinBags = 1;
-    s.state().hashJoints = 1;
-    s.state().hashTimerCount = 2;
-    s.start(drugDen);
-    s.enter("kay");
-    s.enter("rau");
-    s.enter("kay2");
-    EXPECT_EQ(s.state().heroinTimerCount, 1);
-    EXPECT_EQ(s.state().hashTimerCount, 3);
-    const double armed = s.now();
-    EXPECT_EQ(s.console().traps().nextTimerFire(), s.clock().now() + Traps::intervalOf(29));
+    for (const Firing& f : {Firing{2, false}, Firing{0, true}}) {
+        SCOPED_TRACE(f.hashDosesBefore);
+        Session s;
+        s.state().heroinBags = 1;
+        s.state().hashJoints = 1;
+        s.state().hashTimerCount = f.hashDosesBefore;
+        s.start(drugDen);
+        s.enter("kay");
+        s.enter("rau");
+        s.enter("kay2");
+        EXPECT_EQ(s.state().heroinTimerCount, 1);
+        EXPECT_EQ(s.state().hashTimerCount, f.hashDosesBefore + 1);
+        const double armed = s.now();
+        EXPECT_EQ(s.console().traps().nextTimerFire(), s.clock().now() + Traps::intervalOf(29));
 
-    s.enter("band");
-    s.enter("työ");
-    s.send("e");
-    s.run(armed + 28.9 - s.now());
-    EXPECT_EQ(s.rowTrimmed(1), "Haravoit 6 tuntia") << s.screenDump();
-    s.run(3);  // the countdown fires at 29 seconds; the raking would go on past 50
-    EXPECT_NE(s.rowTrimmed(1).rfind("Haravoit", 0), 0u) << s.screenDump();
-    s.settle();
-    EXPECT_TRUE(showsYard(s)) << s.screenDump();
-    EXPECT_EQ(s.state().heroinTimerCount, 1);
+        s.enter("band");
+        s.enter("työ");
+        s.send("e");
+        s.run(armed + 28.9 - s.now());
+        EXPECT_EQ(s.rowTrimmed(1), "Haravoit 6 tuntia") << s.screenDump();
+        EXPECT_EQ(s.state().hashTimerCount, f.hashDosesBefore + 1);
+        s.run(0.2);  // past 29 seconds: the countdown has fired
+        EXPECT_EQ(s.state().hashTimerCount, f.hashDosesBefore);
+        EXPECT_EQ(s.rowTrimmed(1), "Haravoit 6 tuntia");  // the handler does not clear
+        if (f.dies) {
+            EXPECT_EQ(s.rowTrimmed(3), "Kuolet huumeen puutoxeen ...") << s.screenDump();
+            s.run(5);
+            EXPECT_TRUE(showsGravestone(s)) << s.screenDump();
+        } else {
+            s.run(2);
+            EXPECT_TRUE(showsYard(s)) << s.screenDump();
+        }
+        EXPECT_EQ(s.state().heroinTimerCount, 1);
+    }
 }
 
 }  // namespace
