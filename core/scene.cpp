@@ -69,15 +69,16 @@ bool buy(PlayerState& state, int price) {
     return true;
 }
 
-Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys) {
-    Console& c = game.console;
-    for (;;) {
-        game.state.keyBuffer = c.pollKey();
-        for (std::string_view line : lines) c.printLine(line);
-        for (const Choice& k : keys)
-            if (game.state.keyBuffer == k.keyword) return k.next;
-        c.sleepSeconds(1);
-    }
+Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys,
+              KeyPass pass) {
+    Scene next;
+    keyQuestion(
+        game, pass, [&](Console& c) { printLines(c, lines); },
+        [&](const std::string& key) {
+            next = choose(key, keys, Scene{});
+            return static_cast<bool>(next);
+        });
+    return next;
 }
 
 }  // namespace vorskala

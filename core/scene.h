@@ -85,9 +85,28 @@ Scene outcomeBelow(Game& game, std::initializer_list<std::string_view> lines, in
 // computed in single precision as every roll of the game is.
 float roll(Console& console, int n);
 
-// The once-a-second single-key question: pollKey into keyBuffer, print the
-// lines (below whatever is on screen), act on a key that equals one of the
-// choices; otherwise pause a second and ask again.
-Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys);
+// Whether each pass of a single-key question prints below what is on screen
+// or on a cleared screen.
+enum class KeyPass { below, cleared };
+
+// The once-a-second single-key question, pass after pass: clear the screen
+// (with KeyPass::cleared), pollKey into keyBuffer, draw the question, and stop
+// when `answered` takes the key; otherwise pause a second and ask again. Only
+// the keys `answered` knows count; others are read and dropped, one a pass.
+template <class Draw, class Answered>
+void keyQuestion(Game& game, KeyPass pass, Draw&& draw, Answered&& answered) {
+    Console& c = game.console;
+    for (;;) {
+        if (pass == KeyPass::cleared) c.clearScreen();
+        game.state.keyBuffer = c.pollKey();
+        draw(c);
+        if (answered(game.state.keyBuffer)) return;
+        c.sleepSeconds(1);
+    }
+}
+
+// The question as lines and a keyword table of single keys.
+Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys,
+              KeyPass pass = KeyPass::below);
 
 }  // namespace vorskala

@@ -89,16 +89,10 @@ Scene dealerShop(Game& g) {
                 ": ", {{"pois", cityHub}, {"r", slowPowder}, {"r2", fastPowder}}, dealerShop);
 }
 
-// Redrawn once a second until k or e is pressed. Each pass clears the screen,
-// which the shared single-key loop does not do, so the loop is written here.
+// Redrawn on a cleared screen once a second until k or e is pressed.
 Scene dealerInfo(Game& g) {
-    Console& c = g.console;
-    for (;;) {
-        showLines(c, {"Se tieto maksaisi sitten about 5mk", "maksatko?", "k = kyllä, e = en"_cp});
-        g.state.keyBuffer = c.pollKey();
-        if (Scene next = choose(g.state.keyBuffer, {{"e", dealerMenu}, {"k", informationPaid}}, Scene{})) return next;
-        c.sleepSeconds(1);
-    }
+    return keyLoop(g, {"Se tieto maksaisi sitten about 5mk", "maksatko?", "k = kyllä, e = en"_cp},
+                   {{"e", dealerMenu}, {"k", informationPaid}}, KeyPass::cleared);
 }
 
 }  // namespace vorskala

@@ -61,20 +61,14 @@ Scene terminalScreen(Game& g) {
 Scene dialLog(Game& g) {
     // Entered from the hot-key trap, which stays suspended until the next
     // terminal pass enables it. Waits for "x" or "1", redrawing once a second.
-    Console& c = g.console;
-    for (;;) {
-        c.clearScreen();
-        for (std::string_view line : {
-                 "████████████████"_cp,
-                 "█1 = conspiracy█"_cp,
-                 "█x = back      █"_cp,
-                 "████████████████"_cp,
-             })
-            c.printLine(line);
-        g.state.keyBuffer = c.pollKey();
-        if (Scene next = choose(g.state.keyBuffer, {{"x", terminalScreen}, {"1", bbsDial}}, Scene{})) return next;
-        c.sleepSeconds(1);
-    }
+    return keyLoop(g,
+                   {
+                       "████████████████"_cp,
+                       "█1 = conspiracy█"_cp,
+                       "█x = back      █"_cp,
+                       "████████████████"_cp,
+                   },
+                   {{"x", terminalScreen}, {"1", bbsDial}}, KeyPass::cleared);
 }
 
 Scene bbsDial(Game& g) {

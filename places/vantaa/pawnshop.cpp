@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "console/numbers.h"
-#include "places/vantaa/key_question.h"
 #include "places/vantaa/vantaa.h"
 
 namespace vorskala {
@@ -69,13 +68,20 @@ Scene offer(Game& g, const PawnKind& kind) {
 
     // Rolled once, without a reseed, and kept while the offer is redrawn.
     const float pawnPrice = roll(c, kind.bound);
-    const bool yes = answeredYes(g, [&](Console& con) {
-        con.printText(kind.offer);
-        con.printReal(pawnPrice);
-        con.printLine("MK");
-        con.printLine("Sopisko se");
-        con.printLine("   k/e");
-    });
+    bool yes = false;
+    keyQuestion(
+        g, KeyPass::cleared,
+        [&](Console& con) {
+            con.printText(kind.offer);
+            con.printReal(pawnPrice);
+            con.printLine("MK");
+            con.printLine("Sopisko se");
+            con.printLine("   k/e");
+        },
+        [&](const std::string& key) {
+            yes = key == "k";
+            return yes || key == "e";
+        });
     if (!yes) return pawnshopMenu;
 
     c.clearScreen();

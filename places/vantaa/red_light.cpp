@@ -1,7 +1,6 @@
 // The red-light street. Without a condom the deal arms the 35-second death,
 // which then follows the player home and wherever they go next.
 #include "core/scenes.h"
-#include "places/vantaa/key_question.h"
 #include "places/vantaa/vantaa.h"
 
 namespace vorskala {
@@ -37,13 +36,10 @@ Scene redLightDeal(Game& g) {
 }  // namespace
 
 Scene redLightStreet(Game& g) {
-    bool yes = answeredYes(g, [](Console& c) {
-        c.printLine("uhkea mustaan nahkahameeseen pukeutunut blondi ");
-        c.printLine(" tarjoaa itseään sinulle. huolitko?"_cp);
-        c.printLine("k = kyllä, e = en "_cp);
-        c.printLine(": ");
-    });
-    return yes ? Scene(redLightDeal) : Scene(vantaaHub);
+    return keyLoop(g,
+                   {"uhkea mustaan nahkahameeseen pukeutunut blondi ", " tarjoaa itseään sinulle. huolitko?"_cp,
+                    "k = kyllä, e = en "_cp, ": "},
+                   {{"k", redLightDeal}, {"e", vantaaHub}}, KeyPass::cleared);
 }
 
 }  // namespace vorskala
