@@ -1,12 +1,15 @@
 #include "console/tty/alsa_speaker.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 
 #include "console/tty/pcm_render.h"
 
@@ -310,7 +313,18 @@ void AlsaSpeaker::Shared::run() {
 AlsaSpeaker::AlsaSpeaker(const Clock& clock, AlsaSpeakerOptions options)
     : shared_(std::make_shared<Shared>(clock, std::move(options))) {
     silenceAlsa();
-    thread_ = std::thread([s = shared_] { s->run(); });
+    // The thread takes no signals: the terminal's (window size, job control,
+    // interrupts) belong to the game's thread. A new thread inherits the mask.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        thread_ = std::thread([s = shared_] { s->run(); });
+    } catch (const std::system_error&) {  // no thread, no sound; the game goes on
+        shared_->device = Device::unavailable;
+        shared_->finished = true;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 AlsaSpeaker::~AlsaSpeaker() {
@@ -320,6 +334,7 @@ AlsaSpeaker::~AlsaSpeaker() {
     shared_->changed.notify_all();
     bool done = shared_->changed.wait_for(lock, kJoinWait, [this] { return shared_->finished; });
     lock.unlock();
+    if (!thread_.joinable()) return;
     if (done) {
         thread_.join();
     } else {

@@ -3,9 +3,14 @@
 // that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <pthread.h>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -157,6 +162,44 @@ TEST(AlsaSpeaker, DestroyedWhilePlaying) {
         waitUntil([&] { return speaker.framesWritten() > 0; });
     }  // joins the thread and closes the device
     EXPECT_FALSE(readSamples(path).empty());
+}
+
+std::vector<std::string> tasks() {
+    std::vector<std::string> t;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) t.push_back(e.path().filename());
+    std::sort(t.begin(), t.end());
+    return t;
+}
+
+// The signals a task blocks, from its status line "SigBlk: <hex>".
+std::uint64_t blockedSignals(const std::string& task) {
+    std::ifstream status("/proc/self/task/" + task + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+TEST(AlsaSpeaker, TheThreadLeavesSignalsToTheGame) {
+    // The terminal's signals (window size, job control, interrupts) must
+    // reach the game's thread, never the speaker's.
+    SteadyClock clock;
+    std::string path = capturePath("signals");
+    auto before = tasks();
+    AlsaSpeaker speaker(clock, captureDevice(path));
+    speaker.waitForDevice(kPatience);
+    std::vector<std::string> added;
+    auto after = tasks();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    std::uint64_t blocked = blockedSignals(added[0]);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGQUIT})
+        EXPECT_TRUE(blocked & (1ULL << (sig - 1))) << "signal " << sig;
+    // And the game's thread has its own mask back.
+    sigset_t mine;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mine);
+    EXPECT_FALSE(sigismember(&mine, SIGWINCH));
+    std::remove(path.c_str());
 }
 
 TEST(AlsaSpeaker, WithoutADeviceItIsSilentAndQuiet) {
