@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,9 @@ Note note(int hz, double sounding, double length) { return {hz, ms(sounding), ms
 Note rest(double length) { return {0, 0, ms(length)}; }
 
 std::string describe(const std::vector<Note>& notes) {
-    std::string s;
-    for (const Note& n : notes)
-        s += "{" + std::to_string(n.frequency) + " Hz, " + std::to_string(n.sounding) + " of " +
-             std::to_string(n.length) + " ns} ";
-    return s;
+    std::ostringstream s;
+    for (const Note& n : notes) s << "{" << n.frequency << " Hz, " << n.sounding << " of " << n.length << " ns} ";
+    return s.str();
 }
 
 struct LanguageCase {

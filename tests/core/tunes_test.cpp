@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,9 @@ std::vector<Heard> heard(const std::vector<PlayedNote>& notes) {
 }
 
 std::string describe(const std::vector<Heard>& notes) {
-    std::string s;
-    for (const auto& n : notes)
-        s += "{" + std::to_string(n.frequency) + ", " + std::to_string(n.sounding) + ", " + std::to_string(n.silent) +
-             "} ";
-    return s;
+    std::ostringstream s;
+    for (const auto& n : notes) s << "{" << n.frequency << ", " << n.sounding << ", " << n.silent << "} ";
+    return s.str();
 }
 
 // Every note starts where the one before it ended.
