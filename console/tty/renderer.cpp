@@ -115,13 +115,13 @@ void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out) 
         // Rewriting a short stretch of unchanged cells can beat any move.
         if (row_ == row && colKnown && col > col_) {
             std::size_t bytes = 0;
-            bool fits = true;
-            for (int c = col_; c < col && fits && bytes < best.size(); ++c) {
+            bool cheaper = true;
+            for (int c = col_; c < col && cheaper; ++c) {
                 const Cell& cell = screen.cell(row, c);
-                fits = penFits(cell);
                 bytes += glyphBytes(cell);
+                cheaper = penFits(cell) && bytes <= best.size();
             }
-            if (fits && bytes <= best.size()) {
+            if (cheaper) {
                 for (int c = col_; c < col; ++c) put(screen.cell(row, c), out);
                 return;
             }
