@@ -1,5 +1,7 @@
 #include "console/tty/renderer.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 
 namespace vorskala {
@@ -172,7 +174,17 @@ void Renderer::render(const Screen& screen, std::string& out) {
 }
 
 void Renderer::leave(std::string& out) {
-    out += "\x1b[0m" + cup(kRows, 1) + "\r\n\x1b[?25h";
+    // The prompt goes right below the last row that shows anything; below
+    // row 25 only if that row is in use (the terminal scrolls for it).
+    int last = kRows;
+    if (!repaint_) {
+        auto empty = [](const Cell& c) { return c == Cell{' ', Attr{0, 0, false}}; };
+        while (last > 0 && std::all_of(shown_.begin() + (last - 1) * kCols, shown_.begin() + last * kCols, empty))
+            --last;
+    }
+    out += "\x1b[0m";
+    out += last < kRows ? cup(last + 1, 1) : cup(kRows, 1) + "\r\n";
+    out += "\x1b[?25h";
     pen_ = Pen{};
     cursorKnown_ = false;
     cursorVisible_ = 1;

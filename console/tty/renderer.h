@@ -32,8 +32,8 @@ public:
     // What the terminal shows is unknown (start, resize, resume, a notice):
     // the next render clears it and draws every cell.
     void invalidate();
-    // Hands the terminal back: colours reset, the cursor on a fresh line below
-    // row 25 and shown. The last frame stays visible.
+    // Hands the terminal back: colours reset, the cursor shown on a fresh line
+    // below the last row in use. The last frame stays visible.
     void leave(std::string& out);
     // Clears the terminal and shows `text`, word-wrapped to `width` columns.
     void notice(std::string_view text, int width, std::string& out);

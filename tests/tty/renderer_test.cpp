@@ -223,6 +223,19 @@ TEST(Renderer, LeavingPutsThePromptOnAFreshLineBelowTheGame) {
     EXPECT_NE(back.find("\x1b[2J"), std::string::npos);
 }
 
+TEST(Renderer, ThePromptGoesRightBelowTheLastRowInUse) {
+    Painted p;
+    Screen s;
+    s.printLine("Anna nimesi: Matti");
+    s.moveCursor(3, 70);
+    s.setColor(7, 1);
+    s.printText(" ");  // a coloured blank is in use too
+    p.render(s);
+    std::string out;
+    p.renderer.leave(out);
+    EXPECT_EQ(out, "\x1b[0m\x1b[4H\x1b[?25h");
+}
+
 TEST(Renderer, NoticeWrapsToTheWindow) {
     Renderer r;
     std::string out;
