@@ -99,20 +99,21 @@ void Renderer::put(const Cell& cell, std::string& out) {
 void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out) {
     if (cursorKnown_ && row_ == row && col_ == col) return;
     std::string best = cup(row, col);
-    auto consider = [&best](std::string s) {
+    auto consider = [&best](std::string_view prefix, int forward) {
+        std::string s(prefix);
+        if (forward > 0) s += relative(forward, 'C');
         if (s.size() < best.size()) best = std::move(s);
     };
     if (cursorKnown_) {
         // Column 81 is the pending wrap of an 80-column terminal or the 81st
         // column of a wider one: only a carriage return is sure from there.
         bool colKnown = col_ <= kCols;
-        if (row_ == row && colKnown && col < col_) consider(col_ - col == 1 ? "\b" : relative(col_ - col, 'D'));
-        if (row_ == row && colKnown && col > col_) consider(relative(col - col_, 'C'));
-        if (row_ == row) consider(col == 1 ? "\r" : "\r" + relative(col - 1, 'C'));
+        if (row_ == row && colKnown && col < col_) consider(col_ - col == 1 ? "\b" : relative(col_ - col, 'D'), 0);
+        if (row_ == row && colKnown && col > col_) consider("", col - col_);
+        if (row_ == row) consider("\r", col - 1);
         if (row == row_ + 1) {
-            consider(col == 1 ? "\r\n" : "\r\n" + relative(col - 1, 'C'));
-            if (colKnown && col == col_) consider("\n");
-            if (colKnown && col > col_) consider("\n" + relative(col - col_, 'C'));
+            consider("\r\n", col - 1);
+            if (colKnown && col >= col_) consider("\n", col - col_);
         }
         // Rewriting a short stretch of unchanged cells can beat any move.
         if (row_ == row && colKnown && col > col_) {
@@ -133,6 +134,7 @@ void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out) 
     row_ = row;
     col_ = col;
     cursorKnown_ = true;
+    moved_ = true;
 }
 
 void Renderer::render(const Screen& screen, std::string& out) {
@@ -151,6 +153,7 @@ void Renderer::render(const Screen& screen, std::string& out) {
         ++stats_.fullRepaints;
     }
     std::uint64_t written = stats_.cellsWritten;
+    moved_ = false;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
             Cell want = appearance(screen.cell(r, c));
@@ -162,7 +165,11 @@ void Renderer::render(const Screen& screen, std::string& out) {
         }
     }
     stats_.cellsElided += kRows * kCols - (stats_.cellsWritten - written);
-    if (!body.empty()) cursorShown(false, out);  // no cursor flickering across the drawing
+    // The cursor is hidden while it travels across the drawing; a change made
+    // right where it stands and ending where it is to be shown (the echo of
+    // a typed key) needs no hiding.
+    bool inPlace = !moved_ && screen.cursorVisible() && row_ == screen.cursorRow() && col_ == screen.cursorCol();
+    if (!body.empty() && !inPlace) cursorShown(false, out);
     out += body;
     if (screen.cursorVisible()) {
         moveTo(screen.cursorRow(), screen.cursorCol(), screen, out);

@@ -58,6 +58,7 @@ private:
     Pen pen_;
     int row_ = 1, col_ = 1;  // the terminal's cursor; column 81: just past the last column
     bool cursorKnown_ = false;
+    bool moved_ = false;  // this render moved the cursor
     int cursorVisible_ = -1;  // -1 unknown, 0 hidden, 1 shown
     RenderStats stats_;
 };

@@ -183,6 +183,11 @@ TEST(Renderer, CursorShowsAtTheModelsCursor) {
     s.placeCursor(1, 37);
     EXPECT_EQ(p.render(s), "\x1b[?25l\x1b[10Hx\x1b[1;37H\x1b[?25h");
 
+    // A key echoed where the cursor stands: no hiding, no moving.
+    s.setColor(7, 0);
+    s.printText("M");
+    EXPECT_EQ(p.render(s), "M");
+
     // The logical column 81 shows on column 80.
     s.placeCursor(2, 81);
     p.render(s);
