@@ -90,6 +90,16 @@ type_line() {
     t send-keys -t e2e Enter
 }
 
+type_until() {  # KEYS TEXT: types KEYS (no Enter) and waits until TEXT shows
+    t send-keys -t e2e -l "$1"
+    wait_for "$2"
+}
+
+shell_line() {  # LINE FILE: runs LINE at the shell's prompt, waits for FILE
+    type_line "$1"
+    wait_file "$2"
+}
+
 # The game between two snapshots of the terminal's settings; its pid and exit
 # status go to files. The pane then stays open so the last screen can be read.
 wrapped() {
@@ -159,8 +169,7 @@ case_sigint() { signal_case INT 130; }
 case_ctrl_c() {
     wrapped 80 25
     wait_for "Anna nimesi:"
-    t send-keys -t e2e -l "Mat"
-    wait_for "Anna nimesi: Mat"
+    type_until "Mat" "Anna nimesi: Mat"
     t send-keys -t e2e C-c
     wait_file "$work/status"
     expect_eq "exit status" 0 "$(cat "$work/status")"
@@ -172,26 +181,21 @@ case_ctrl_c() {
 case_suspend() {
     start 80 25 env PS1='shell> ' bash --norc --noprofile -i
     wait_for 'shell>'
-    type_line "stty -g >$work/before"
-    wait_file "$work/before"
+    shell_line "stty -g >$work/before" "$work/before"
     type_line "$bin"
     wait_for "Anna nimesi:"
-    t send-keys -t e2e -l "Mat"
-    wait_for "Anna nimesi: Mat"
+    type_until "Mat" "Anna nimesi: Mat"
     t send-keys -t e2e C-z
     wait_for "Stopped"
-    type_line "stty -g >$work/during"
-    wait_file "$work/during"
+    shell_line "stty -g >$work/during" "$work/during"
     expect_eq "terminal settings while stopped" "$(cat "$work/before")" "$(cat "$work/during")"
     type_line "fg"
     wait_gone "Stopped"
     wait_for "Anna nimesi: Mat"
-    t send-keys -t e2e -l "ti"
-    wait_for "Anna nimesi: Matti"
+    type_until "ti" "Anna nimesi: Matti"
     t send-keys -t e2e C-c
     wait_for 'shell>'
-    type_line "echo \$? >$work/status; stty -g >$work/after"
-    wait_file "$work/status"
+    shell_line "echo \$? >$work/status; stty -g >$work/after" "$work/status"
     expect_eq "exit status" 0 "$(cat "$work/status")"
     settings_restored
 }
