@@ -40,7 +40,7 @@ constexpr const char* kHelp =
 // locale says nothing about the terminal (it is what an unconfigured login
 // has), so the game draws UTF-8 there.
 bool charsetRefused(std::string& name) {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");  // only the character set: numbers keep the C formats
     name = nl_langinfo(CODESET);
     return name != "UTF-8" && name != "ANSI_X3.4-1968";
 }
