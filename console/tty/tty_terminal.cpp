@@ -269,7 +269,11 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
         if (decoder_.waiting()) {
             Nanos escDue = lastByte_ + kEscTimeout;
             if (now >= escDue) {
-                decoder_.timePassed();
+                // Only silence on the line completes it: the rest of a
+                // sequence may be waiting unread while the game was busy.
+                pollfd fd{in_, POLLIN, 0};
+                if (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) readInput();
+                else decoder_.timePassed();
                 continue;
             }
             if (escDue < until) until = escDue;

@@ -219,6 +219,30 @@ case_small_window() {
     settings_restored
 }
 
+# A paste of 54 KB at the name prompt, full of bytes that are no text: broken
+# UTF-8, keys without a role, unknown sequences, a character CP437 lacks. The
+# line takes the first 255 characters that are text, and the game still
+# answers the keyboard afterwards.
+case_flood() {
+    local block=$'abcdefghij\xff\xc3\e[A\e[99Xöä€' i
+    for ((i = 0; i < 2000; i++)); do printf '%s' "$block"; done >"$work/paste"
+    local line="Anna nimesi: "
+    for ((i = 0; i < 21; i++)); do line+="abcdefghijöä"; done
+    line+="abc"
+    wrapped 80 25
+    wait_for "Anna nimesi:"
+    t load-buffer "$work/paste"
+    t paste-buffer -d -t e2e
+    wait_for "${line:240:28}" 30
+    expect_eq "row 1" "${line:0:80}" "$(row 1)"
+    expect_eq "row 2" "${line:80:80}" "$(row 2)"
+    expect_eq "row 4" "${line:240:28}" "$(row 4)"
+    t send-keys -t e2e C-c
+    wait_file "$work/status" 30
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
 # Not a terminal: one line on stderr and exit status 1, nothing drawn.
 case_not_a_terminal() {
     local status=0

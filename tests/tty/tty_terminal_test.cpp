@@ -169,6 +169,17 @@ TEST_F(TtyTerminalTest, LoneEscWaitsForTheRestOfASequenceButNotPastTheDeadline) 
     EXPECT_EQ(key(t), KeyEvent::special(scan::down));
 }
 
+TEST_F(TtyTerminalTest, TheRestOfASequenceWaitingUnreadIsNotTakenForSilence) {
+    FrozenClock frozen;
+    TtyTerminal t(pty.slave(), pty.slave(), frozen, kPlain);
+    t.start();
+    pty.type("\x1b[");
+    EXPECT_EQ(t.nextKey(frozen.now()), std::nullopt);
+    pty.type("A");
+    frozen.t += 10 * TtyTerminal::kEscTimeout;  // the game was busy; the "A" has arrived meanwhile
+    EXPECT_EQ(t.nextKey(frozen.now()), KeyEvent::special(scan::up));
+}
+
 TEST_F(TtyTerminalTest, EndOfInputIsAClosedKeyboard) {
     TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
     t.start();
