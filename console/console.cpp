@@ -188,6 +188,13 @@ void Console::sleepSeconds(int seconds) {
     pollEvents();
 }
 
+void Console::delay(int ticks) {
+    pollEvents();
+    if (ticks < 0) throw ConsoleFault{};
+    waitUntil(clock_.now() + ticksToNanos(ticks), false, true);
+    pollEvents();
+}
+
 void Console::endProgram() {
     present();
     sound_.stop(clock_.now());

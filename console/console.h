@@ -44,6 +44,10 @@ public:
     std::string pollKey();
     std::string waitKey();
     void sleepSeconds(int seconds);
+    // A short busy delay of `ticks` clock ticks, as animations use between
+    // frames: keys do not end it (they stay buffered), an enabled timer that
+    // fires does, and its handler runs right after. Costs no CPU.
+    void delay(int ticks);
     [[noreturn]] void endProgram();
 
     // Event traps.

@@ -22,8 +22,14 @@ std::string markedRow(std::initializer_list<Mark> marks) {
 
 }  // namespace
 
+void silenceTraps(Game& g) {
+    g.console.armTimerTrap(86400, [] {});
+    g.console.armHotKeyTrap(15, [] {});
+}
+
 Scene gameOver(Game& g) {
     Console& c = g.console;
+    silenceTraps(g);
     c.clearScreen();
     for (const auto& marks : {
              std::initializer_list<Mark>{{15, "YOU WERE SO CLOSE...*"}, {50, "."}},
@@ -85,6 +91,7 @@ Scene gameOver(Game& g) {
 
 Scene timedDeath(Game& g) {
     Console& c = g.console;
+    silenceTraps(g);
     c.clearScreen();
     c.printText(g.state.playerName);
     c.printLine("  Kuoli AIDS:IIN!!!!");
@@ -106,6 +113,7 @@ Scene quitMenu(Game& g) {
 }
 
 Scene yardExit(Game& g) {
+    silenceTraps(g);
     creditsScreen(g);
     g.console.endProgram();
 }
@@ -149,6 +157,7 @@ void creditsScreen(Game& g) {
 
 Scene winScreen(Game& g) {
     Console& c = g.console;
+    silenceTraps(g);
     c.clearScreen();
     c.printLine("");
     c.printLine("");

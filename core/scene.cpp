@@ -1,5 +1,7 @@
 #include "core/scene.h"
 
+#include <cmath>
+
 namespace vorskala {
 
 void runScenes(Game& game, Scene first) {
@@ -8,6 +10,7 @@ void runScenes(Game& game, Scene first) {
         try {
             while (scene) {
                 game.current = scene;
+                game.recent[game.transfers % game.recent.size()] = scene;
                 ++game.transfers;
                 game.console.pollEvents();  // before the scene's first step
                 scene = scene.fn(game);
@@ -36,21 +39,46 @@ Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::strin
     return choose(c.readLine(prompt), choices, otherwise);
 }
 
+void printLines(Console& console, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) console.printLine(line);
+}
+
+void showLines(Console& console, std::initializer_list<std::string_view> lines) {
+    console.clearScreen();
+    printLines(console, lines);
+}
+
+Scene outcomeBelow(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+                   Effect effect) {
+    printLines(game.console, lines);
+    if (effect) effect(game.state);
+    game.console.sleepSeconds(seconds);
+    return next;
+}
+
+Scene outcome(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next, Effect effect) {
+    game.console.clearScreen();
+    return outcomeBelow(game, lines, seconds, next, effect);
+}
+
+float roll(Console& console, int n) { return std::floor(console.randomUnit() * static_cast<float>(n)); }
+
 bool buy(PlayerState& state, int price) {
     if (state.money < price) return false;
     state.money = static_cast<i16>(state.money - price);
     return true;
 }
 
-Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys) {
-    Console& c = game.console;
-    for (;;) {
-        game.state.keyBuffer = c.pollKey();
-        for (std::string_view line : lines) c.printLine(line);
-        for (const Choice& k : keys)
-            if (game.state.keyBuffer == k.keyword) return k.next;
-        c.sleepSeconds(1);
-    }
+Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys,
+              KeyPass pass) {
+    Scene next;
+    keyQuestion(
+        game, pass, [&](Console& c) { printLines(c, lines); },
+        [&](const std::string& key) {
+            next = choose(key, keys, Scene{});
+            return static_cast<bool>(next);
+        });
+    return next;
 }
 
 }  // namespace vorskala

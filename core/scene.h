@@ -3,6 +3,7 @@
 // a game of any length uses the stack of one scene.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -36,6 +37,9 @@ struct Game {
     PlayerState state;
     Scene current;                // the scene being played
     std::uint64_t transfers = 0;  // scenes entered so far
+    // The latest scenes entered, oldest overwritten first: lets tests and
+    // diagnostics see scenes that only pass the player on.
+    std::array<Scene, 16> recent{};
 };
 
 // Plays scenes from `first` until one ends the program (ProgramEnd leaves).
@@ -61,9 +65,48 @@ Scene menu(Game& game, std::initializer_list<std::string_view> lines, std::strin
 // true returned; otherwise nothing changes.
 bool buy(PlayerState& state, int price);
 
-// The once-a-second single-key question: pollKey into keyBuffer, print the
-// lines (below whatever is on screen), act on a key that equals one of the
-// choices; otherwise pause a second and ask again.
-Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys);
+// A change an outcome makes to the state.
+using Effect = void (*)(PlayerState&);
+
+// Prints the lines one after another, below whatever is on screen.
+void printLines(Console& console, std::initializer_list<std::string_view> lines);
+// Clears the screen and prints the lines.
+void showLines(Console& console, std::initializer_list<std::string_view> lines);
+
+// The usual outcome on a fresh screen: clear, the lines, the effect on the
+// state, the pause, then `next`.
+Scene outcome(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+              Effect effect = nullptr);
+// The same printed below whatever is on screen.
+Scene outcomeBelow(Game& game, std::initializer_list<std::string_view> lines, int seconds, Scene next,
+                   Effect effect = nullptr);
+
+// A roll, floor(randomUnit x n): for whole n >= 1 a whole number 0 to n-1,
+// computed in single precision as every roll of the game is.
+float roll(Console& console, int n);
+
+// Whether each pass of a single-key question prints below what is on screen
+// or on a cleared screen.
+enum class KeyPass { below, cleared };
+
+// The once-a-second single-key question, pass after pass: clear the screen
+// (with KeyPass::cleared), pollKey into keyBuffer, draw the question, and stop
+// when `answered` takes the key; otherwise pause a second and ask again. Only
+// the keys `answered` knows count; others are read and dropped, one a pass.
+template <class Draw, class Answered>
+void keyQuestion(Game& game, KeyPass pass, Draw&& draw, Answered&& answered) {
+    Console& c = game.console;
+    for (;;) {
+        if (pass == KeyPass::cleared) c.clearScreen();
+        game.state.keyBuffer = c.pollKey();
+        draw(c);
+        if (answered(game.state.keyBuffer)) return;
+        c.sleepSeconds(1);
+    }
+}
+
+// The question as lines and a keyword table of single keys.
+Scene keyLoop(Game& game, std::initializer_list<std::string_view> lines, std::initializer_list<Choice> keys,
+              KeyPass pass = KeyPass::below);
 
 }  // namespace vorskala

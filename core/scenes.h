@@ -25,6 +25,10 @@ Scene winScreen(Game& game);
 Scene quitMenu(Game& game);
 Scene yardExit(Game& game);  // the yard's "pois": credits, then the end
 void creditsScreen(Game& game);
+// An ending is final: from here on a countdown or the hot key must not pull
+// the player back into the game during its pauses, so both traps get
+// handlers that do nothing.
+void silenceTraps(Game& game);
 
 // Returns to its caller after its pause.
 void inventoryScreen(Game& game);

@@ -1,4 +1,4 @@
-// The city's arcade hall.
+// The city's arcade hall: the number game and the fruit machine.
 #pragma once
 
 #include "core/scene.h"
@@ -6,5 +6,7 @@
 namespace vorskala {
 
 Scene arcadeHall(Game& game);
+Scene numberGame(Game& game);
+Scene stakeChoice(Game& game);
 
 }  // namespace vorskala

@@ -5,7 +5,7 @@
 
 namespace vorskala {
 
-Scene schoolDoor(Game& game);
-Scene teacherGone(Game& game);
+Scene schoolDoor(Game& game);   // the yard's "ka"
+Scene teacherGone(Game& game);  // the computer class once the teacher has left
 
 }  // namespace vorskala

@@ -182,6 +182,13 @@ TEST_F(ConsoleTest, AModifierAloneEndsAPauseAndLeavesNothing) {
     EXPECT_EQ(console.pollKey(), "");
 }
 
+TEST_F(ConsoleTest, DelayIsNotCutByKeys) {
+    keysAt(0.05, {ch('k')});
+    console.delay(3);
+    EXPECT_EQ(clock.now(), ticksToNanos(3));
+    EXPECT_EQ(console.pollKey(), "k");
+}
+
 TEST_F(ConsoleTest, ZeroSecondPauseWaitsForAKey) {
     keysAt(1000.0, {ch('q')});
     console.sleepSeconds(0);

@@ -171,3 +171,33 @@ TEST(WinScreen, TheTextWhileTheTunePlays) {
 
 }  // namespace
 }  // namespace vorskala::test
+
+namespace vorskala::test {
+namespace {
+
+// A countdown and the hot key still armed when an ending starts, as after a
+// drug den visit and a session at the school terminal.
+template <SceneFn Ending>
+Scene armedThen(Game& g) {
+    g.console.armTimerTrap(1, transferTo(yardHub));
+    g.console.enableTimerTrap();
+    g.console.defineHotKey(15, 8, 32);
+    g.console.armHotKeyTrap(15, transferTo(yardHub));
+    g.console.enableHotKeyTrap(15);
+    return Ending;
+}
+
+TEST(Endings, StayFinalWhileTrapsAreArmed) {
+    for (SceneFn start : {armedThen<gameOver>, armedThen<winScreen>, armedThen<timedDeath>, armedThen<yardExit>}) {
+        Session s;
+        s.start(start);
+        s.run(0.5);
+        s.press(KeyEvent::special(scan::letterD, mods::alt));
+        s.settle();
+        EXPECT_TRUE(s.ended()) << s.screenDump();
+        EXPECT_FALSE(s.visited(yardHub));
+    }
+}
+
+}  // namespace
+}  // namespace vorskala::test

@@ -166,6 +166,12 @@ std::string Session::screenDump() const {
     return out;
 }
 
+bool Session::visited(Scene s) const {
+    for (Scene r : game_->recent)
+        if (r == s) return true;
+    return false;
+}
+
 double Session::now() const { return static_cast<double>(clock_.now()) / 1e9; }
 
 }  // namespace vorskala::test

@@ -9,6 +9,7 @@
 //   EXPECT_EQ(s.row(1), "...");
 #pragma once
 
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -52,7 +53,9 @@ public:
     // Lets `seconds` of virtual time pass (the clock is there afterwards).
     void run(double seconds);
     // Plays until the game waits for input with no deadline, at most
-    // `maxSeconds` of virtual time.
+    // `maxSeconds` of virtual time. A once-a-second key question never waits
+    // without a deadline, so there settle() runs the whole cap: use press()
+    // and run() instead.
     void settle(double maxSeconds = 3600);
 
     // Looking at the screen.
@@ -74,6 +77,9 @@ public:
     RecordedSpeaker& speaker() { return speaker_; }
     double now() const;  // virtual seconds since the start
     Scene scene() const { return game_->current; }
+    // Whether `s` is among the latest scenes entered (it may have passed the
+    // player straight on).
+    bool visited(Scene s) const;
     bool ended() const { return ended_; }
     int exitStatus() const { return exitStatus_; }
     // Whether the game is waiting with no deadline (a prompt or waitKey).
@@ -81,7 +87,7 @@ public:
 
     static KeyEvent enterKey() { return KeyEvent::character(13, 28); }
     static KeyEvent charKey(char c);
-    static Nanos seconds(double s) { return static_cast<Nanos>(s * 1e9); }
+    static Nanos seconds(double s) { return static_cast<Nanos>(std::llround(s * 1e9)); }
 
 private:
     void handOver(Nanos limit);

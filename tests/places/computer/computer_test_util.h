@@ -1,0 +1,54 @@
+// Shared looks at the school computer's screens for its scene tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/session.h"
+#include "places/school/computer.h"
+#include "places/school/school.h"
+
+namespace vorskala::test {
+
+// A screen row as `row()` shows it: the text, then blanks to 80 cells.
+inline std::string padded(std::string_view utf8) {
+    std::string out(utf8);
+    int cells = 0;
+    for (unsigned char ch : utf8)
+        if ((ch & 0xC0) != 0x80) ++cells;
+    out.append(static_cast<std::size_t>(cells < kCols ? kCols - cells : 0), ' ');
+    return out;
+}
+
+// Rows `first`, `first` + 1, ... hold exactly these texts.
+inline void expectRows(const Session& s, int first, const std::vector<std::string>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        int r = first + static_cast<int>(i);
+        EXPECT_EQ(s.row(r), padded(rows[i])) << "row " << r << "\n" << s.screenDump();
+    }
+}
+
+// The text of the cursor's row up to the cursor: the prompt the game waits at.
+inline std::string promptAtCursor(const Session& s) { return s.text(s.cursorRow(), 1, s.cursorCol() - 1); }
+
+// The computer class is built in its own files; while its stand-in still
+// sends every visit straight back to the yard, leaving the computer lands in
+// the yard and the checks that need the class's own menu cannot run.
+inline bool classIsStandIn() {
+    static const bool standIn = [] {
+        Session probe;
+        probe.start(teacherGone);
+        return probe.scene() == yardHub;
+    }();
+    return standIn;
+}
+
+// Where leaving the computer for the class shows up.
+inline Scene classScene() { return classIsStandIn() ? Scene{yardHub} : Scene{teacherGone}; }
+
+inline KeyEvent altD() { return KeyEvent::special(scan::letterD, mods::alt); }
+
+}  // namespace vorskala::test
