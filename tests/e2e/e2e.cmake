@@ -15,7 +15,7 @@ set(VORSKALA_ROBUSTNESS_CASES
     sigterm_jingle sighup_jingle sigint_jingle
     sigterm_credits sighup_credits sigint_credits
     hangup_prompt hangup_intro_page input_gone_prompt input_gone_intro_page
-    suspend_pause resize_pause
+    suspend_pause suspend_modes stop_cont_modes resize_pause
     term_dumb term_vt100 term_unset locale_posix locale_latin1
     valgrind)
 foreach(case ${VORSKALA_ROBUSTNESS_CASES})

@@ -63,10 +63,7 @@ case_ctrl_c() {
 # Ctrl+Z gives the terminal back while the game is stopped; fg takes it again
 # and draws the screen anew.
 case_suspend() {
-    start 80 25 env PS1='shell> ' bash --norc --noprofile -i
-    wait_for 'shell>'
-    shell_line "stty -g >$work/before" "$work/before"
-    type_line "$bin"
+    game_in_shell
     wait_for "Anna nimesi:"
     type_until "Mat" "Anna nimesi: Mat"
     t send-keys -t e2e C-z

@@ -49,6 +49,46 @@ t() { tmux -L "$sock" -f /dev/null "$@"; }
 screen() { t capture-pane -p -t e2e; }
 # The screen with its colours as escape sequences.
 screen_coloured() { t capture-pane -p -e -t e2e; }
+# What a player sees, row by row: each glyph byte with its colours, each
+# blank with its background only (a blank's foreground does not show).
+screen_looks() { t capture-pane -p -e -N -t e2e | LC_ALL=C awk "$looks_awk"; }
+looks_awk='
+BEGIN { fg = "d"; bg = "d"; blink = 0; esc = sprintf("%c", 27) }
+function sgr(params,   n, p, i) {
+    n = split(params, p, ";")
+    if (n == 0) { p[1] = ""; n = 1 }
+    for (i = 1; i <= n; i++) {
+        if (p[i] == "" || p[i] == 0) { fg = "d"; bg = "d"; blink = 0 }
+        else if (p[i] == 5) blink = 1
+        else if (p[i] == 25) blink = 0
+        else if (p[i] == 39) fg = "d"
+        else if (p[i] == 49) bg = "d"
+        else if (p[i] == 38 || p[i] == 48) {
+            # 256 colours (5;n) or direct colour (2;r;g;b)
+            v = p[i + 1] == 5 ? p[i + 2] : p[i + 2] "," p[i + 3] "," p[i + 4]
+            if (p[i] == 38) fg = v; else bg = v
+            i += p[i + 1] == 5 ? 2 : 4
+        }
+        else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 90 && p[i] <= 97)) fg = p[i]
+        else if ((p[i] >= 40 && p[i] <= 47) || (p[i] >= 100 && p[i] <= 107)) bg = p[i]
+        else fg = fg "+" p[i]  # bold, underline...: shown with the glyph
+    }
+}
+{
+    line = $0; out = ""
+    while (line != "") {
+        if (substr(line, 1, 2) == esc "[") {
+            rest = substr(line, 3)
+            match(rest, /^[0-9;:]*/)
+            if (substr(rest, RLENGTH + 1, 1) == "m") sgr(substr(rest, 1, RLENGTH))
+            line = substr(rest, RLENGTH + 2)
+            continue
+        }
+        c = substr(line, 1, 1); line = substr(line, 2)
+        out = out (c == " " ? "[" bg "] " : "[" fg "/" bg "/" blink "]" c)
+    }
+    print out
+}'
 # Row N as the terminal shows it (1-based), trailing blanks dropped.
 row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
 cursor() { t display-message -p -t e2e '#{cursor_y},#{cursor_x}'; }
@@ -123,15 +163,19 @@ shell_line() {  # LINE FILE: runs LINE at the shell's prompt, waits for FILE
 # status go to files. Words before the game's path (env VAR=value, setsid, a
 # checker) come from the array `launcher`; what runs in the pane afterwards
 # from `afterwards` (by default the pane stays open so the last screen can be
-# read). The wrapper outlives a hang-up of the terminal to record the status;
-# the game starts with the hang-up signal as a shell would give it.
+# read). With `log_output` set, everything the game writes goes to
+# $work/output as the terminal receives it. The wrapper outlives a hang-up of
+# the terminal to record the status; the game starts with the hang-up signal
+# as a shell would give it.
 launcher=()
 afterwards="exec sleep 60"
+log_output=""
 wrapped() {  # COLS ROWS
     local prefix=""
     ((${#launcher[@]})) && prefix=$(printf '%q ' "${launcher[@]}")
     cat >"$work/run.sh" <<EOF
 trap '' HUP
+until [ -e "$work/go" ]; do sleep 0.01; done
 stty -g >"$work/before"
 (echo \$BASHPID >"$work/pid"; exec env --default-signal=HUP $prefix"$bin" 2>"$work/stderr")
 echo \$? >"$work/status"
@@ -139,6 +183,19 @@ stty -g >"$work/after" 2>/dev/null
 $afterwards
 EOF
     start "$1" "$2" bash "$work/run.sh"
+    [ -z "$log_output" ] || t pipe-pane -O -t e2e "cat >$work/output"
+    touch "$work/go"
+}
+
+# The game started from an interactive shell with job control (Ctrl+Z, fg);
+# the terminal's settings before it go to $work/before, and with `log_output`
+# set, what the terminal receives to $work/output.
+game_in_shell() {
+    start 80 25 env PS1='shell> ' bash --norc --noprofile -i
+    wait_for 'shell>'
+    [ -z "$log_output" ] || t pipe-pane -O -t e2e "cat >$work/output"
+    shell_line "stty -g >$work/before" "$work/before"
+    type_line "$bin"
 }
 
 # The game's pid (wait_file "$work/pid" first).

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 # Cases that show a fault not mended yet: skipped (77) unless
 # VORSKALA_E2E_KNOWN_FAULTS=1 asks to run them.
-known_faults=(paste_10mb control_strings)
+known_faults=(paste_10mb control_strings suspend_modes stop_cont_modes)
 
 # ---- on the way through the game ----
 
@@ -52,16 +52,39 @@ to_credits() {
 
 # ---- what the game leaves behind ----
 
-# What the game writes, as the terminal receives it.
-log_output() {
-    t pipe-pane -O -t e2e "cat >$work/output"
-}
 output_has() { [ -f "$work/output" ] && grep -qF -- "$1" "$work/output"; }
-# The part of the output after the last TEXT (nothing if TEXT never came).
-output_after_last() {
+# The output after the last SET contains UNSET.
+undone_after_last() {  # SET UNSET
     local all
     all=$(cat "$work/output")
-    [[ $all == *"$1"* ]] && printf '%s' "${all##*"$1"}"
+    [[ $all == *"$1"* && ${all##*"$1"} == *"$2"* ]]
+}
+
+# The pushes and pops of the keyboard protocol and the saves and restores of
+# the Alt mode, in the order the game sent them.
+mode_sequence() {
+    grep -oaE $'\e\\[(>25u|<u|\\?1036[sr])' "$work/output" | tr -d '\033[' | tr '\n' ' '
+}
+# Each mode was set once and undone once: a pop for every push, a restore for
+# every save, and no second save over the player's setting.
+modes_undone() {
+    local depth=0 saved=0 m
+    for m in $(mode_sequence); do
+        case $m in
+            ">25u") ((++depth)) ;;
+            "<u") ((--depth >= 0)) || return 1 ;;
+            "?1036s") ((saved++ == 0)) || return 1 ;;
+            "?1036r") saved=0 ;;
+        esac
+    done
+    ((depth == 0 && saved == 0))
+}
+modes_given_back() {
+    local deadline=$((SECONDS + 10))
+    until modes_undone; do
+        ((SECONDS < deadline)) || fail "the modes were not undone once each; the game sent: $(mode_sequence)"
+        sleep 0.05
+    done
 }
 
 # A terminal that offers the keyboard protocol: its answer to the game's
@@ -77,14 +100,9 @@ offer_keyboard_protocol() {
 terminal_given_back() {
     settings_restored
     wait_for "game over, shell here"
-    local pushed popped
-    pushed=$(grep -cF $'\e[>25u' "$work/output" || true)
-    if ((pushed)); then
-        popped=$(output_after_last $'\e[>25u')
-        [[ $popped == *$'\e[<u'* ]] || fail "the keyboard protocol was not popped"
-    fi
-    [[ $(output_after_last $'\e[?1036h') == *$'\e[?1036r'* ]] || fail "the Alt mode was not restored"
-    [[ $(output_after_last $'\e[?25l') == *$'\e[?25h'* ]] || fail "the cursor was left hidden"
+    # The log reaches its file a little after the screen.
+    modes_given_back
+    poll_until 10 "the cursor to be shown" undone_after_last $'\e[?25l' $'\e[?25h'
     expect_eq "modes of the terminal" "cursor=1 alt=0 keypad=0,0 mouse=0 insert=0 origin=0" \
         "$(t display-message -p -t e2e 'cursor=#{cursor_flag} alt=#{alternate_on} keypad=#{keypad_flag},#{keypad_cursor_flag} mouse=#{mouse_any_flag} insert=#{insert_flag} origin=#{origin_flag}')"
     # The shell's line comes in the default colours, under the game's screen
@@ -107,8 +125,8 @@ afterwards_shell() {
 }
 signal_at() {  # SIGNAL STATUS PLACE
     afterwards_shell
+    log_output=1
     wrapped 80 25
-    log_output
     wait_for "Anna nimesi:"
     offer_keyboard_protocol
     "to_$3"
@@ -288,10 +306,7 @@ notice_shows() { screen | tr -s ' \n' '  ' | grep -qF -- "$1"; }
 # while its pause goes on. Stopped past the pause's end, the game goes on at
 # once after fg: the pause's time ran while it was stopped.
 case_suspend_pause() {
-    start 80 25 env PS1='shell> ' bash --norc --noprofile -i
-    wait_for 'shell>'
-    shell_line "stty -g >$work/before" "$work/before"
-    type_line "$bin"
+    game_in_shell
     to_intro_page
     local page started_at=$SECONDS
     page=$(current_page)
@@ -313,6 +328,46 @@ case_suspend_pause() {
     ((page == 0)) && next=${intro_pages[1]}
     # A pause that stood still while stopped would still need 17 seconds.
     wait_for "$next" 8
+}
+
+# Stopped and continued, by Ctrl+Z and fg or from outside: the game takes
+# the terminal again without setting its modes a second time, so that at the
+# end nothing of them is left for the shell (a keyboard protocol entry left
+# pushed would send the shell every key as an escape code).
+case_suspend_modes() {
+    log_output=1
+    game_in_shell
+    wait_for "Anna nimesi:"
+    offer_keyboard_protocol
+    t send-keys -t e2e C-z
+    wait_for "Stopped"
+    type_line "fg"
+    wait_gone "Stopped"
+    type_until "Mat" "Anna nimesi: Mat"
+    t send-keys -t e2e C-c
+    wait_for 'shell>'
+    shell_line "stty -g >$work/after" "$work/after"
+    settings_restored
+    modes_given_back
+}
+
+case_stop_cont_modes() {
+    afterwards_shell
+    log_output=1
+    wrapped 80 25
+    wait_for "Anna nimesi:"
+    offer_keyboard_protocol
+    wait_file "$work/pid"
+    local pid
+    pid=$(game_pid)
+    kill -STOP "$pid"
+    poll_until 10 "the game to stop" eval '[ "$(awk "{ print \$3 }" /proc/'"$pid"'/stat)" = T ]'
+    kill -CONT "$pid"
+    type_until "Mat" "Anna nimesi: Mat"
+    t send-keys -t e2e C-c
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    terminal_given_back
 }
 
 # A window made too small in a pause shows the notice (updated as the size
