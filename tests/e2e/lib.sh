@@ -17,11 +17,16 @@ unset TMUX
 
 cleanup() {
     tmux -L "$sock" kill-server 2>/dev/null || true
-    # A game that outlived its terminal (the fault some cases look for) is ours to end.
-    if [ -s "$work/pid" ] && kill -0 "$(cat "$work/pid")" 2>/dev/null; then
-        kill -KILL "$(cat "$work/pid")" 2>/dev/null || true
-    fi
-    rm -rf "$work"
+    # A game that outlived its terminal (the fault some cases look for), and
+    # the wrapper that outlives a hang-up, are ours to end.
+    local f
+    for f in "$work/pid" "$work/wrapper"; do
+        if [ -s "$f" ] && kill -0 "$(cat "$f")" 2>/dev/null; then
+            kill -KILL "$(cat "$f")" 2>/dev/null || true
+        fi
+    done
+    # The output log's writer may still be closing its file.
+    rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work" 2>/dev/null; } || true
 }
 trap cleanup EXIT
 
@@ -175,11 +180,13 @@ wrapped() {  # COLS ROWS
     ((${#launcher[@]})) && prefix=$(printf '%q ' "${launcher[@]}")
     cat >"$work/run.sh" <<EOF
 trap '' HUP
+echo \$\$ >"$work/wrapper"
 until [ -e "$work/go" ]; do sleep 0.01; done
 stty -g >"$work/before"
 (echo \$BASHPID >"$work/pid"; exec env --default-signal=HUP $prefix"$bin" 2>"$work/stderr")
 echo \$? >"$work/status"
-stty -g >"$work/after" 2>/dev/null
+stty -g >"$work/after" 2>/dev/null || exit 0  # no terminal left
+trap - HUP
 $afterwards
 EOF
     start "$1" "$2" bash "$work/run.sh"

@@ -23,14 +23,15 @@ to_hub() {
     press_until Down "$hub_text"
 }
 
-# Into one of the intro's two 20-second pages; prints which one shows. The
+# Into one of the intro's two 20-second pages, drawn to its last line. The
 # Down that cut the welcome line's pause may have cut the first page too.
 intro_pages=("Heräsit puhelimen soittoon" "TUNTIA MYÖHEMMIN")
+intro_ends=("taas sinua syytetään niiden tekemisistä)." "kokoontumis paikalla eli Dösärillä")
 to_intro_page() {
     wait_for "Anna nimesi:"
     type_line "Matti"
     press_until Down "Tervetuloa pelaamaan" 30
-    poll_until 15 "an intro page" eval 'shows "${intro_pages[0]}" || shows "${intro_pages[1]}"'
+    poll_until 15 "an intro page" eval 'shows "${intro_ends[0]}" || shows "${intro_ends[1]}"'
 }
 current_page() { shows "${intro_pages[0]}" && echo 0 || echo 1; }
 
@@ -151,7 +152,6 @@ done
 # with 0, a write that fails with 1, the signal as itself (129). In a session
 # of its own (setsid) no signal comes, only the end of input.
 gone_at() {  # PLACE STATUSES SESSION
-    afterwards="exit 0"
     [ "$3" = own ] && launcher=(setsid)
     wrapped 80 25
     "to_$1"
@@ -210,7 +210,8 @@ paste_at_hub() {  # SIZE SECONDS-TO-READ-IT
     local line=""
     for ((i = 0; i < 22; i++)); do line+=$pattern; done
     line=${line:0:255}
-    wait_for "${line:204:51}" 30
+    # The text repeats: only row 4 itself tells that the whole line is drawn.
+    poll_until 30 "the line's end in row 4" eval '[ "$(row 4)" = "${line:204:51}" ]'
     local row1
     row1=$(row 1)
     expect_eq "row 1 after the prompt" "${line:0:44}" "${row1:36}"
