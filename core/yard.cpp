@@ -57,11 +57,7 @@ Scene yardHub(Game& g) {
     c.moveCursor(1, 35);
     c.setColor(7);
     s.hubCommand = c.readLine(": ");
-    if (s.hubCommand == "i") {
-        inventoryScreen(g);
-        return yardHub;
-    }
-    return choose(s.hubCommand,
+    return hubChoice(g, s.hubCommand,
                   {
                       {"mummo", grannyHouse},
                       {"bio", cinemaMenu},

@@ -43,14 +43,9 @@ Scene cityHub(Game& g) {
     c.printLine(std::string(37, block));
     // The prompt sits in the gap of the box's third line.
     c.moveCursor(3, 38);
-    const std::string line = c.readLine(": ");
-    if (line == "i") {
-        inventoryScreen(g);
-        return cityHub;
-    }
     // "rau" opens the den whether or not its line is shown; the den itself
     // tells a player without drugs that there is nothing to use.
-    return choose(line,
+    return hubChoice(g, c.readLine(": "),
                   {
                       {"rau", drugDen},
                       {"band", clubYard},
