@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kFare = 5;
 
-std::string blocks(int n) { return std::string(static_cast<std::size_t>(n), "█"_cp.front()); }
+std::string blocks(int n) { return repeated("█"_cp, n); }
 
 }  // namespace
 
