@@ -178,6 +178,7 @@ TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
     EXPECT_EQ(code.size(), 4u) << code;
     downloadFromBbs(s);
     runVirus(s);
+    EXPECT_TRUE(s.console().screen().graphicsMode());
     tearWires(s);
     emptyGrannysAccount(s, code);
     ASSERT_EQ(s.state().money, 508) << s.screenDump();
@@ -234,6 +235,7 @@ TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
     EXPECT_TRUE(startsWith(s.rowTrimmed(8), "You can email me at: "));
     EXPECT_EQ(partsOf(s.state()), held) << "nothing is used up";
     EXPECT_EQ(s.state().assemblyTries, 4);
+    EXPECT_TRUE(s.console().screen().graphicsMode()) << "the virus left the screen in graphics mode for good";
 }
 
 }  // namespace
