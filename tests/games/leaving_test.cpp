@@ -43,12 +43,18 @@ TEST(LeavingTheGame, QuitMenuTwoReturnsToTheYardWithEverythingKept) {
     ASSERT_TRUE(atYard(s)) << s.screenDump();
     EXPECT_EQ(s.rowTrimmed(20), "     █████ sinulla on  5  elämää██");
     EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on  38 MK  █████");
-    s.send("i");
-    EXPECT_EQ(s.rowTrimmed(2), "sinulla on  38 Mk");
-    EXPECT_EQ(s.rowTrimmed(3), "sinulla on  1 papatteja");
-    EXPECT_EQ(s.rowTrimmed(4), "sinulla on  1  patteria");
-    EXPECT_EQ(s.rowTrimmed(10), "pankkikortti");
-    s.settle();
+    expectInventory(s, {
+                           "sinulla on  5 elämää",
+                           "sinulla on  38 Mk",
+                           "sinulla on  1 papatteja",
+                           "sinulla on  1  patteria",
+                           "sinulla on  0 kasa johtoja",
+                           "sinulla on  0 pussillinen <N140ruutia",
+                           "sinulla on  0 pistoolin-nalleja",
+                           "sinulla on  0 putki(A)",
+                           "sinulla on  0 kynää",
+                           "pankkikortti",
+                       });
     ASSERT_TRUE(atYard(s));
     // And the game goes on from there: the card still opens the cash machine.
     s.enter("pankki");

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harness/session.h"
 #include "places/computer/computer_test_util.h"
@@ -69,6 +70,19 @@ inline void expectCreditsThenEnd(Session& s) {
 }
 
 // ---- legs of the routes ----
+
+// Yard to yard: "i", the inventory exactly these rows (trimmed, from row 1,
+// a blank row after them), then the yard again after its pause.
+inline void expectInventory(Session& s, const std::vector<std::string>& rows) {
+    s.send("i");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int r = 1 + static_cast<int>(i);
+        EXPECT_EQ(s.rowTrimmed(r), rows[i]) << "inventory row " << r << "\n" << s.screenDump();
+    }
+    EXPECT_EQ(s.rowTrimmed(1 + static_cast<int>(rows.size())), "");
+    s.settle();
+    EXPECT_TRUE(atYard(s));
+}
 
 // Yard to yard: the granny's bank card from her porch.
 inline void takeGrannysCard(Session& s) {

@@ -190,19 +190,19 @@ TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
     ASSERT_TRUE(atYard(s)) << s.screenDump();
 
     // What the player carries to the station.
-    s.send("i");
-    EXPECT_EQ(s.rowTrimmed(2), "sinulla on  410 Mk");
-    EXPECT_EQ(s.rowTrimmed(3), "sinulla on  0 papatteja");
-    EXPECT_EQ(s.rowTrimmed(4), "sinulla on  1  patteria");
-    EXPECT_EQ(s.rowTrimmed(5), "sinulla on  1 kasa johtoja");
-    EXPECT_EQ(s.rowTrimmed(6), "sinulla on  1 pussillinen <N140ruutia");
-    EXPECT_EQ(s.rowTrimmed(7), "sinulla on  10 pistoolin-nalleja");
-    EXPECT_EQ(s.rowTrimmed(8), "sinulla on  1 putki(A)");
-    EXPECT_EQ(s.rowTrimmed(9), "sinulla on  1 kynää");
-    EXPECT_EQ(s.rowTrimmed(10), "pankkikortti");
-    EXPECT_EQ(s.rowTrimmed(11), " 5 Diskiä");
-    EXPECT_EQ(s.rowTrimmed(12), "");
-    s.settle();
+    expectInventory(s, {
+                           "sinulla on  5 elämää",
+                           "sinulla on  410 Mk",
+                           "sinulla on  0 papatteja",
+                           "sinulla on  1  patteria",
+                           "sinulla on  1 kasa johtoja",
+                           "sinulla on  1 pussillinen <N140ruutia",
+                           "sinulla on  10 pistoolin-nalleja",
+                           "sinulla on  1 putki(A)",
+                           "sinulla on  1 kynää",
+                           "pankkikortti",
+                           " 5 Diskiä",
+                       });
     ASSERT_TRUE(atYard(s));
 
     // The third attempt is always lost to the gang, everything held or not.
