@@ -1,7 +1,115 @@
-// Placeholder until the real terminal backend is wired in.
-#include <cstdio>
+// vorskala: the real terminal, clock and speaker wired to the console, and
+// the scene chain from the name prompt.
+#include <langinfo.h>
+#include <signal.h>
+#include <unistd.h>
 
-int main() {
-    std::fprintf(stderr, "vorskala: the terminal backend is not built yet\n");
-    return 1;
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/tty/system_clock.h"
+#include "console/tty/system_speaker.h"
+#include "console/tty/tty_terminal.h"
+#include "core/scene.h"
+#include "core/scenes.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: vorskala [--help | --version]\n";
+
+constexpr const char* kHelp =
+    "usage: vorskala [--help | --version]\n"
+    "\n"
+    "A Finnish-language text adventure for the colour text console. Type your\n"
+    "name, then the keywords each screen offers, each followed by Enter. A key\n"
+    "press cuts a pause short; Ctrl+C at a prompt ends the game.\n"
+    "\n"
+    "Needs a UTF-8 colour terminal of at least 80 columns and 25 rows.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+// A locale that names a character set other than UTF-8 means a terminal that
+// would show the game's letters and block graphics as garbage. The bare C
+// locale says nothing about the terminal (it is what an unconfigured login
+// has), so the game draws UTF-8 there.
+bool charsetRefused(std::string& name) {
+    std::setlocale(LC_CTYPE, "");  // only the character set: numbers keep the C formats
+    name = nl_langinfo(CODESET);
+    return name != "UTF-8" && name != "ANSI_X3.4-1968";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vorskala;
+    if (argc > 1) {
+        std::string_view arg = argv[1];
+        if (argc == 2 && arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argc == 2 && arg == "--version") {
+            std::printf("vorskala %s\n", VORSKALA_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "vorskala: unexpected argument '%s'\n%s", argv[argc == 2 ? 1 : 2], kUsage);
+        return 2;
+    }
+    const char* term = std::getenv("TERM");
+    if (term && std::strcmp(term, "dumb") == 0) {
+        std::fputs("vorskala: this terminal (TERM=dumb) cannot place the cursor or show colours; "
+                   "run the game in a colour terminal\n",
+                   stderr);
+        return 1;
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fputs("vorskala: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    std::string charset;
+    if (charsetRefused(charset)) {
+        std::fprintf(stderr,
+                     "vorskala: the locale's character set is %s, but the game draws in UTF-8; "
+                     "run it with a UTF-8 locale in a UTF-8 terminal (for example LC_ALL=C.UTF-8 vorskala)\n",
+                     charset.c_str());
+        return 1;
+    }
+
+    SystemClock clock;
+    TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock);
+    int status = 0;
+    std::string failure;
+    try {
+        terminal.start();
+        auto speaker = makeSystemSpeaker(clock);
+        Console console(terminal, clock, *speaker);
+        Game game(console);
+        runScenes(game, nameEntry);
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    } catch (const ConsoleFault& fault) {
+        failure = fault.message;
+        status = 1;
+    } catch (const std::exception& e) {
+        failure = std::string("vorskala: ") + e.what();
+        status = 1;
+    } catch (...) {
+        failure = "vorskala: unexpected failure";
+        status = 1;
+    }
+    terminal.restore();
+    if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
+    if (int sig = terminal.endingSignal()) {
+        // End the way the signal would have ended us, now that the terminal is back.
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+    return status;
 }

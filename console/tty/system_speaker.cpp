@@ -1,16 +1,10 @@
-// Silent stand-in until the sound device backend lands.
 #include "console/tty/system_speaker.h"
+
+#include "console/tty/alsa_speaker.h"
 
 namespace vorskala {
 
-namespace {
-class SilentSpeaker : public Speaker {
-public:
-    void play(const Note&, Nanos) override {}
-    void stop(Nanos) override {}
-};
-}  // namespace
-
-std::unique_ptr<Speaker> makeSystemSpeaker(const Clock&) { return std::make_unique<SilentSpeaker>(); }
+// The system's default ALSA device; the speaker stays silent if it cannot be opened.
+std::unique_ptr<Speaker> makeSystemSpeaker(const Clock& clock) { return std::make_unique<AlsaSpeaker>(clock); }
 
 }  // namespace vorskala

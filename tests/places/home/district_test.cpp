@@ -44,7 +44,11 @@ struct PauseCase {
     int seconds;
     int nextRow;  // a row of the scene that follows the pause
     std::string nextText;
+    double tune = 0;  // the scale jingle played before the pause
 };
+
+// Three scales of seven sixteenth notes at tempo 120.
+constexpr double kJingle = 21 * 0.125;
 
 class HomePause : public HomeTest, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -55,6 +59,7 @@ TEST_P(HomePause, LastsItsSecondsThenMovesOn) {
     startAtYard();
     for (const std::string& line : p.before) s.enter(line);
     s.send(p.last);
+    s.run(p.tune);
     expectPause(p.seconds);
     EXPECT_EQ(s.rowTrimmed(p.nextRow), p.nextText) << s.screenDump();
 }
@@ -74,18 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, HomePause,
     ::testing::Values(
         PauseCase{"barTooYoung", asStarted, {}, "bar", 9, 3, kYardRow},
-        PauseCase{"beerDrink", withIdCard, {"bar", "ka"}, "juo", 9, 3, kYardRow},
+        PauseCase{"beerDrink", withIdCard, {"bar", "ka"}, "juo", 9, 3, kYardRow, kJingle},
         PauseCase{"beerTake", withIdCard, {"bar", "ka"}, "ota", 9, 3, kYardRow},
-        PauseCase{"kossuDrink", withIdCard, {"bar", "k"}, "juo", 9, 3, kYardRow},
+        PauseCase{"kossuDrink", withIdCard, {"bar", "k"}, "juo", 9, 3, kYardRow, kJingle},
         PauseCase{"kossuTake", withIdCard, {"bar", "k"}, "ota", 9, 3, kYardRow},
         PauseCase{
             "barNotEnoughMoney", [](PlayerState& st) { st.idCards = 1, st.money = 5; }, {"bar"}, "ka", 5, 3, kYardRow},
-        PauseCase{"freeFilm", asStarted, {"bio"}, "notre", 9, 3, kYardRow},
+        PauseCase{"freeFilm", asStarted, {"bio"}, "notre", 9, 3, kYardRow, kJingle},
         PauseCase{"vavevTalk", asStarted, {"vavev"}, "pu", 7, 3, kYardRow},
         PauseCase{"vavevFirecrackers", withFirecracker, {"vavev"}, "pa", 9, 3, kYardRow},
         PauseCase{"vavevFaintsAgain", robbedWithFirecracker, {"vavev"}, "pa", 9, 3, kYardRow},
         PauseCase{"noFirecrackers", asStarted, {"vavev"}, "pa", 6, 3, kYardRow},
-        PauseCase{"vavevKick", asStarted, {"vavev"}, "p", 7, 1, "           ======="},
+        PauseCase{"vavevKick", asStarted, {"vavev"}, "p", 7, 1, "           =======", kJingle},
         PauseCase{"cigarettes", asStarted, {"ma"}, "tup", 5, 1, "näet masan tiskin takana"},
         PauseCase{"busTicket", asStarted, {"ma"}, "bus", 5, 1, "näet masan tiskin takana"},
         PauseCase{"firecracker", asStarted, {"ma"}, "p", 5, 1, "näet masan tiskin takana"},

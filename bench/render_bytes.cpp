@@ -1,0 +1,166 @@
+// How many bytes the renderer sends for the frames a real game presents: the
+// name prompt and its typing, the title banner, the intro pages, the yard hub,
+// the inventory, the hub again, and the hub redrawn unchanged after an empty
+// line. Compared with a full repaint of every frame and with the UTF-8 bytes
+// of the changed cells alone.
+//
+//   bench_render_bytes [--frames]     (--frames: one line per frame as well;
+//                                      DUMP=N: the bytes sent for frame N)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/scripted/scripted.h"
+#include "console/tty/renderer.h"
+#include "core/scene.h"
+#include "core/scenes.h"
+
+namespace {
+
+using namespace vorskala;
+
+// The scripted terminal, keeping a copy of every frame it is shown.
+class RecordingTerminal : public ScriptedTerminal {
+public:
+    using ScriptedTerminal::ScriptedTerminal;
+    void present(const Screen& screen) override {
+        frames.push_back(screen);
+        ScriptedTerminal::present(screen);
+    }
+    std::vector<Screen> frames;
+};
+
+std::size_t glyphBytes(const Cell& c) {
+    std::string s;
+    appendUtf8(s, kCp437ToUnicode[c.ch]);
+    return s.size();
+}
+
+// What a player can tell apart: a blank shows its background only.
+bool looksSame(const Cell& a, const Cell& b) {
+    auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0 || c.ch == 0xFF; };
+    if (blank(a) && blank(b)) return a.attr.bg == b.attr.bg;
+    return a == b;
+}
+
+// The first `n` characters of a row, for the frame list.
+std::string head(const Screen& s, int row, std::size_t n) {
+    std::string out;
+    for (int c = 1; c <= kCols && c <= static_cast<int>(n); ++c) appendUtf8(out, kCp437ToUnicode[s.cell(row, c).ch]);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool perFrame = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
+    VirtualClock clock;
+    RecordingTerminal terminal(clock);
+    RecordedSpeaker speaker;
+    Console console(terminal, clock, speaker);
+    Game game(console);
+
+    // The player's keys, a second apart: every key ends the pause running then.
+    constexpr Nanos kS = 1'000'000'000;
+    auto key = [](char c) { return KeyEvent::character(static_cast<std::uint8_t>(c), scanCodeOfChar(static_cast<std::uint8_t>(c))); };
+    const KeyEvent enter = KeyEvent::character(13, 28);
+    const KeyEvent down = KeyEvent::special(scan::down);
+    Nanos t = 0;
+    for (char c : std::string("Matti")) terminal.push(key(c), t += kS / 5);  // typed, each one echoed
+    terminal.push(enter, t += kS / 5);
+    for (int pause = 0; pause < 6; ++pause) terminal.push(down, t += kS);  // banner, welcome, two intro pages
+    terminal.push(key('i'), t += kS);
+    terminal.push(enter, t);
+    terminal.push(down, t += kS);   // ends the inventory's pause
+    terminal.push(enter, t += kS);  // an empty line: the hub again, unchanged
+    terminal.setLimit(t += kS);
+
+    try {
+        runScenes(game, nameEntry);
+    } catch (const ScriptExhausted&) {
+    }
+
+    const std::vector<Screen>& frames = terminal.frames;
+    Renderer ours;
+    std::string out;
+    std::uint64_t sumOurs = 0, sumFull = 0, sumChanged = 0, sumCells = 0, sumVisible = 0, sumVisibleCells = 0;
+    if (perFrame)
+        std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "visible", "ours", "full", "row 1");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Screen& s = frames[i];
+        std::uint64_t cells = 0, changed = 0, visibleCells = 0, visible = 0;
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c) {
+                const Cell& now = s.cell(r, c);
+                if (i == 0 || !(now == frames[i - 1].cell(r, c))) {
+                    ++cells;
+                    changed += glyphBytes(now);
+                }
+                if (i == 0 || !looksSame(now, frames[i - 1].cell(r, c))) {
+                    ++visibleCells;
+                    visible += glyphBytes(now);
+                }
+            }
+        out.clear();
+        ours.render(s, out);
+        if (std::getenv("DUMP") && std::atoi(std::getenv("DUMP")) == static_cast<int>(i)) {
+            for (char ch : out) {
+                if (ch == 27) std::fputs("\\e", stdout);
+                else if (ch == '\r') std::fputs("\\r", stdout);
+                else if (ch == '\n') std::fputs("\\n\n", stdout);
+                else std::putchar(ch);
+            }
+            std::puts("");
+        }
+        Renderer fresh;
+        std::string full;
+        fresh.render(s, full);
+        sumOurs += out.size();
+        sumFull += full.size();
+        sumChanged += changed;
+        sumCells += cells;
+        sumVisible += visible;
+        sumVisibleCells += visibleCells;
+        if (perFrame)
+            std::printf("%5zu %7llu %8llu %8llu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(cells),
+                        static_cast<unsigned long long>(changed), static_cast<unsigned long long>(visible),
+                        out.size(), full.size(), head(s, 1, 40).c_str());
+    }
+    // The hub redrawn after the empty line: the two frames after the last Enter
+    // (the line taken, then the hub at its prompt again).
+    std::uint64_t redraw = 0;
+    if (frames.size() >= 2) {
+        Renderer r;
+        std::string tmp;
+        for (std::size_t i = 0; i + 2 < frames.size(); ++i) {
+            tmp.clear();
+            r.render(frames[i], tmp);
+        }
+        for (std::size_t i = frames.size() - 2; i < frames.size(); ++i) {
+            tmp.clear();
+            r.render(frames[i], tmp);
+            redraw += tmp.size();
+        }
+    }
+
+    std::printf("frames presented:              %zu\n", frames.size());
+    std::printf("changed cells over the run:    %llu\n", static_cast<unsigned long long>(sumCells));
+    std::printf("UTF-8 bytes of changed cells:  %llu\n", static_cast<unsigned long long>(sumChanged));
+    std::printf("... that look different:       %llu cells, %llu bytes\n", static_cast<unsigned long long>(sumVisibleCells),
+                static_cast<unsigned long long>(sumVisible));
+    std::printf("bytes sent by the renderer:    %llu  (%.3f x the changed cells, %.3f x those that look different)\n",
+                static_cast<unsigned long long>(sumOurs), static_cast<double>(sumOurs) / static_cast<double>(sumChanged),
+                static_cast<double>(sumOurs) / static_cast<double>(sumVisible));
+    std::printf("bytes of full repaints:        %llu  (%.3f x the changed cells)\n",
+                static_cast<unsigned long long>(sumFull), static_cast<double>(sumFull) / static_cast<double>(sumChanged));
+    std::printf("hub redrawn unchanged:         %llu bytes\n", static_cast<unsigned long long>(redraw));
+    std::printf("cells elided:                  %llu of %llu\n",
+                static_cast<unsigned long long>(ours.stats().cellsElided),
+                static_cast<unsigned long long>(ours.stats().renders) * kRows * kCols);
+    return 0;
+}

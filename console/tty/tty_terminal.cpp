@@ -1,0 +1,387 @@
+#include "console/tty/tty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "console/console.h"
+
+namespace vorskala {
+
+namespace {
+
+// ---- signals ----
+// Handlers only write the signal's number into a pipe that poll() watches;
+// the crash handlers restore termios and re-raise. Both are async-signal-safe.
+
+int gPipe[2] = {-1, -1};
+
+struct CrashRestore {
+    int fd = -1;
+    termios saved{};
+    volatile sig_atomic_t armed = 0;
+    volatile sig_atomic_t protocol = 0;
+};
+CrashRestore gCrash;
+
+constexpr std::array<int, 4> kEnding = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> kCrash = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 3> kNotices = {SIGWINCH, SIGTSTP, SIGCONT};
+
+struct SavedActions {
+    struct sigaction ending[kEnding.size()], crash[kCrash.size()], notices[kNotices.size()], pipe;
+};
+SavedActions gSaved;
+
+void onSignal(int sig) {
+    int saved = errno;
+    auto b = static_cast<unsigned char>(sig);
+    [[maybe_unused]] ssize_t n = write(gPipe[1], &b, 1);
+    errno = saved;
+}
+
+void onCrash(int sig) {
+    if (gCrash.armed) {
+        static const char kPop[] = "\x1b[<u";
+        static const char kLeave[] = "\x1b[?1036r\x1b[0m\x1b[25H\r\n\x1b[?25h";
+        if (gCrash.protocol) [[maybe_unused]] ssize_t a = write(gCrash.fd, kPop, sizeof kPop - 1);
+        [[maybe_unused]] ssize_t b = write(gCrash.fd, kLeave, sizeof kLeave - 1);
+        tcsetattr(gCrash.fd, TCSANOW, &gCrash.saved);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void install(int sig, void (*handler)(int), struct sigaction* old) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: poll() wakes with EINTR as well as through the pipe
+    sigaction(sig, &sa, old);
+}
+
+bool ignored(int sig) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    return old.sa_handler == SIG_IGN;
+}
+
+std::string escapes(bool take, bool protocol) {
+    // Ask xterm-like terminals to send Alt as an Esc prefix (saving the
+    // setting to restore it), so high bytes are always UTF-8 text.
+    if (take) return protocol ? "\x1b[?1036s\x1b[?1036h\x1b[>" + std::to_string(TtyTerminal::kProtocolFlags) + "u"
+                              : "\x1b[?1036s\x1b[?1036h";
+    return protocol ? "\x1b[<u\x1b[?1036r" : "\x1b[?1036r";
+}
+
+int pollTimeout(Nanos until, Nanos now) {
+    if (until == kForever) return -1;
+    if (until <= now) return 0;
+    Nanos ms = (until - now + 999'999) / 1'000'000;  // round up: never wake early and spin
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+}  // namespace
+
+TtyTerminal::TtyTerminal(int in, int out, const Clock& clock, Options options)
+    : in_(in), out_(out), clock_(clock), options_(options) {}
+
+TtyTerminal::~TtyTerminal() { restore(); }
+
+void TtyTerminal::start() {
+    if (taken_) return;
+    if (!isatty(in_) || !isatty(out_)) throw TerminalError("standard input and output must be a terminal");
+    if (tcgetattr(in_, &saved_) != 0) throw TerminalError(std::string("cannot read the terminal's settings: ") + std::strerror(errno));
+    if (options_.signals) {
+        if (pipe2(gPipe, O_NONBLOCK | O_CLOEXEC) != 0) throw TerminalError("cannot make the signal pipe");
+        for (std::size_t i = 0; i < kEnding.size(); ++i) install(kEnding[i], onSignal, &gSaved.ending[i]);
+        for (std::size_t i = 0; i < kCrash.size(); ++i) install(kCrash[i], onCrash, &gSaved.crash[i]);
+        // Where the shell runs us without job control, Ctrl+Z is an ordinary key.
+        jobControl_ = !ignored(SIGTSTP);
+        for (std::size_t i = 0; i < kNotices.size(); ++i)
+            if (kNotices[i] != SIGTSTP || jobControl_) install(kNotices[i], onSignal, &gSaved.notices[i]);
+        install(SIGPIPE, SIG_IGN, &gSaved.pipe);
+        gCrash.fd = out_;
+        gCrash.saved = saved_;
+        handlers_ = true;
+    }
+    taken_ = true;
+    takeTerminal();
+    std::string queries;
+    if (options_.keyboardProtocol) {
+        // The protocol's flags, then the device attributes every terminal
+        // answers: once those arrive, no answer to the first will come.
+        queries = "\x1b[?u\x1b[c";
+        repliesPending_ = true;
+    }
+    querySize();
+    writeAll(queries);
+}
+
+void TtyTerminal::takeTerminal() {
+    termios raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(in_, TCSANOW, &raw) != 0) throw TerminalError(std::string("cannot set raw mode: ") + std::strerror(errno));
+    if (handlers_) gCrash.armed = 1;
+    renderer_.invalidate();
+    noticeShown_ = false;
+    writeAll(escapes(true, protocolPushed_));
+}
+
+void TtyTerminal::leaveTerminal() {
+    std::string bytes = escapes(false, protocolPushed_);
+    renderer_.leave(bytes);
+    writeQuietly(bytes);
+    gCrash.armed = 0;
+    tcsetattr(in_, TCSANOW, &saved_);
+}
+
+void TtyTerminal::awaitReplies() {
+    // Answers still on their way would land in the shell's input.
+    Nanos until = clock_.now() + 100'000'000;
+    while (repliesPending_ && !closed_) {
+        Nanos now = clock_.now();
+        if (now >= until) break;
+        pollfd fd{in_, POLLIN, 0};
+        if (poll(&fd, 1, pollTimeout(until, now)) <= 0) continue;
+        readInput();
+        while (auto d = decoder_.next())
+            if (d->kind == DecodedInput::Kind::attributes) repliesPending_ = false;
+    }
+}
+
+void TtyTerminal::restore() {
+    if (!taken_) return;
+    taken_ = false;
+    awaitReplies();
+    leaveTerminal();
+    tcflush(in_, TCIFLUSH);  // keys typed for the game are not the shell's
+    if (handlers_) {
+        for (std::size_t i = 0; i < kEnding.size(); ++i) sigaction(kEnding[i], &gSaved.ending[i], nullptr);
+        for (std::size_t i = 0; i < kCrash.size(); ++i) sigaction(kCrash[i], &gSaved.crash[i], nullptr);
+        for (std::size_t i = 0; i < kNotices.size(); ++i)
+            if (kNotices[i] != SIGTSTP || jobControl_) sigaction(kNotices[i], &gSaved.notices[i], nullptr);
+        sigaction(SIGPIPE, &gSaved.pipe, nullptr);
+        close(gPipe[0]);
+        close(gPipe[1]);
+        gPipe[0] = gPipe[1] = -1;
+        handlers_ = false;
+    }
+}
+
+void TtyTerminal::querySize() {
+    winsize ws{};
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols_ = ws.ws_col;
+        rows_ = ws.ws_row;
+        tooSmall_ = cols_ < kCols || rows_ < kRows;
+    } else {
+        tooSmall_ = false;  // a size nobody knows: draw and hope
+    }
+    noticeShown_ = false;
+    renderer_.invalidate();
+}
+
+void TtyTerminal::present(const Screen& screen) {
+    lastScreen_ = &screen;
+    if (!taken_) return;
+    frame_.clear();
+    if (tooSmall_) {
+        if (noticeShown_) return;
+        renderer_.notice("VORSKALA needs a window of at least 80 x 25 characters; this one is " +
+                             std::to_string(cols_) + " x " + std::to_string(rows_) +
+                             ". Please make the window larger: the game goes on when it fits.",
+                         cols_, frame_);
+        noticeShown_ = true;
+    } else {
+        renderer_.render(screen, frame_);
+    }
+    if (!frame_.empty()) writeAll(frame_);
+}
+
+void TtyTerminal::redraw() {
+    renderer_.invalidate();
+    if (lastScreen_) present(*lastScreen_);
+}
+
+void TtyTerminal::beep() {
+    Nanos now = clock_.now();
+    if (now - lastBeep_ < kBeepInterval) return;
+    lastBeep_ = now;
+    if (taken_) writeAll("\a");
+}
+
+// ---- input ----
+
+void TtyTerminal::readInput() {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(in_, buf, sizeof buf);
+        if (n > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            lastByte_ = clock_.now();
+            return;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return;
+        closed_ = true;  // end of input, or the terminal hung up (EIO)
+        return;
+    }
+}
+
+std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
+    for (;;) {
+        while (auto d = decoder_.next()) {
+            switch (d->kind) {
+                case DecodedInput::Kind::refused: beep(); break;
+                case DecodedInput::Kind::keyboardFlags:
+                    if (!protocolPushed_) {
+                        protocolPushed_ = true;
+                        gCrash.protocol = 1;
+                        writeAll("\x1b[>" + std::to_string(kProtocolFlags) + "u");
+                    }
+                    break;
+                case DecodedInput::Kind::attributes: repliesPending_ = false; break;
+                case DecodedInput::Kind::key:
+                    if (jobControl_ && d->key.kind == KeyEvent::Kind::character && d->key.ch == 26) {
+                        suspend();  // Ctrl+Z
+                        break;
+                    }
+                    return d->key;
+            }
+        }
+        if (closed_) return KeyEvent::closedInput();
+        Nanos now = clock_.now();
+        Nanos until = deadline;
+        if (decoder_.waiting()) {
+            Nanos escDue = lastByte_ + kEscTimeout;
+            if (now >= escDue) {
+                // Only silence on the line completes it: the rest of a
+                // sequence may be waiting unread while the game was busy.
+                pollfd fd{in_, POLLIN, 0};
+                if (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) readInput();
+                else decoder_.timePassed();
+                continue;
+            }
+            if (escDue < until) until = escDue;
+        }
+        pollfd fds[2] = {{in_, POLLIN, 0}, {gPipe[0], POLLIN, 0}};
+        int n = poll(fds, handlers_ ? 2 : 1, pollTimeout(until, now));
+        if (n < 0) {
+            if (errno == EINTR) {
+                if (handlers_) handleSignals();
+                continue;
+            }
+            closed_ = true;
+            continue;
+        }
+        if (handlers_ && (fds[1].revents & POLLIN)) handleSignals();
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            readInput();
+            continue;
+        }
+        if (fds[0].revents & POLLNVAL) {
+            closed_ = true;
+            continue;
+        }
+        if (n == 0 && clock_.now() >= deadline) return std::nullopt;
+    }
+}
+
+// ---- signals ----
+
+void TtyTerminal::handleSignals() {
+    bool skipContinue = false;
+    for (;;) {
+        unsigned char buf[64];
+        ssize_t n = read(gPipe[0], buf, sizeof buf);
+        if (n <= 0) return;
+        bool repaint = false, retake = false, stop = false;
+        for (ssize_t i = 0; i < n; ++i) {
+            int sig = buf[i];
+            if (sig == SIGWINCH) repaint = true;
+            else if (sig == SIGCONT) retake = !skipContinue;
+            else if (sig == SIGTSTP) stop = true;
+            else endingSignal_ = sig;
+        }
+        if (endingSignal_) throw ProgramEnd{128 + endingSignal_};
+        if (stop) {
+            suspend();
+            skipContinue = true;  // suspend() has taken the terminal again
+            continue;
+        }
+        if (retake) takeTerminal();
+        if (repaint || retake) {
+            querySize();
+            redraw();
+        }
+    }
+}
+
+void TtyTerminal::suspend() {
+    if (!jobControl_) return;
+    leaveTerminal();
+    struct sigaction mine {};
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &mine);
+    raise(SIGTSTP);  // stopped here until the shell continues us
+    sigaction(SIGTSTP, &mine, nullptr);
+    takeTerminal();
+    querySize();
+    redraw();
+}
+
+// ---- output ----
+
+bool TtyTerminal::writeLoop(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+        ++writes_;
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd fd{out_, POLLOUT, 0};
+            poll(&fd, 1, 1000);
+        } else {
+            return false;  // EIO, EPIPE: the terminal is gone
+        }
+    }
+    return true;
+}
+
+void TtyTerminal::writeAll(const std::string& bytes) {
+    if (bytes.empty() || writeLoop(bytes)) return;
+    closed_ = true;
+    if (handlers_) {
+        // A hang-up usually comes with the failed write: end by it.
+        unsigned char buf[64];
+        ssize_t n = read(gPipe[0], buf, sizeof buf);
+        for (ssize_t i = 0; i < n; ++i)
+            if (buf[i] == SIGHUP || buf[i] == SIGTERM || buf[i] == SIGINT || buf[i] == SIGQUIT) endingSignal_ = buf[i];
+    }
+    throw ProgramEnd{endingSignal_ ? 128 + endingSignal_ : 1};
+}
+
+void TtyTerminal::writeQuietly(const std::string& bytes) {
+    if (!bytes.empty()) writeLoop(bytes);
+}
+
+}  // namespace vorskala

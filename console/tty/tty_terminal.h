@@ -1,0 +1,106 @@
+// The real terminal: raw mode through termios, the renderer's bytes out in
+// one write per flush, keys in through the decoder, waits in poll() on the
+// terminal and the signal pipe, and the terminal given back on every way out.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "console/backend.h"
+#include "console/tty/key_decoder.h"
+#include "console/tty/renderer.h"
+
+namespace vorskala {
+
+// The terminal cannot be taken over (not a terminal, termios refused).
+struct TerminalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class TtyTerminal : public Terminal {
+public:
+    struct Options {
+        // Catch INT, TERM, HUP, QUIT, TSTP, CONT, WINCH and the crash signals.
+        // Only one terminal of a process may do so at a time.
+        bool signals = true;
+        // Ask for the progressive keyboard protocol and use it where offered.
+        bool keyboardProtocol = true;
+    };
+
+    // Keys come from `in`, drawing goes to `out`; nothing happens before start().
+    TtyTerminal(int in, int out, const Clock& clock, Options options);
+    TtyTerminal(int in, int out, const Clock& clock) : TtyTerminal(in, out, clock, Options{}) {}
+    ~TtyTerminal() override;
+    TtyTerminal(const TtyTerminal&) = delete;
+    TtyTerminal& operator=(const TtyTerminal&) = delete;
+
+    // Raw mode, signal handlers, the keyboard queries. Throws TerminalError.
+    void start();
+    // Gives the terminal back as it was, leaving the last frame visible with
+    // the cursor on a fresh line below it. Safe to call more than once and on
+    // a terminal that is gone.
+    void restore();
+
+    void present(const Screen& screen) override;
+    std::optional<KeyEvent> nextKey(Nanos deadline) override;
+    void beep() override;
+
+    // The signal that ended the game (INT, TERM, HUP, QUIT), or 0. The
+    // program re-raises it once the terminal is restored.
+    int endingSignal() const { return endingSignal_; }
+    bool keyboardProtocolActive() const { return protocolPushed_; }
+    bool tooSmall() const { return tooSmall_; }
+    const RenderStats& renderStats() const { return renderer_.stats(); }
+    std::uint64_t writes() const { return writes_; }
+
+    // How long an Esc waits for the rest of a sequence.
+    static constexpr Nanos kEscTimeout = 50'000'000;
+    // At most one beep in this time: a flood of refused keys stays one beep.
+    static constexpr Nanos kBeepInterval = 100'000'000;
+    // The flags pushed: disambiguate, report all keys as escape codes (so
+    // lone modifiers and the lock states arrive), report the text of a key.
+    static constexpr int kProtocolFlags = 1 | 8 | 16;
+
+private:
+    void takeTerminal();
+    void leaveTerminal();
+    void handleSignals();
+    void suspend();
+    void querySize();
+    void redraw();
+    void readInput();
+    // Writes everything; a terminal that is gone ends the program.
+    void writeAll(const std::string& bytes);
+    // Writes what it can, never throws (used while giving the terminal back).
+    void writeQuietly(const std::string& bytes);
+    bool writeLoop(const std::string& bytes);
+    void awaitReplies();
+
+    int in_, out_;
+    const Clock& clock_;
+    Options options_;
+    KeyDecoder decoder_;
+    Renderer renderer_;
+    std::string frame_;
+    termios saved_{};
+    bool taken_ = false;
+    bool handlers_ = false;
+    bool jobControl_ = false;
+    bool closed_ = false;
+    bool protocolPushed_ = false;
+    bool repliesPending_ = false;
+    bool tooSmall_ = false;
+    bool noticeShown_ = false;
+    int cols_ = 0, rows_ = 0;
+    int endingSignal_ = 0;
+    Nanos lastByte_ = 0;
+    Nanos lastBeep_ = -kBeepInterval;
+    const Screen* lastScreen_ = nullptr;
+    std::uint64_t writes_ = 0;
+};
+
+}  // namespace vorskala

@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built game: it runs in a pseudo-terminal of tmux (a
+# real terminal emulator), keys are typed with send-keys and the screen is
+# read back with capture-pane, as a player would see it.
+#
+#   e2e.sh CASE PATH-TO-VORSKALA
+#
+# Every wait polls the screen (or a file) with a timeout; nothing sleeps for a
+# fixed time. Exit status 77 means "skipped" (no tmux here).
+set -euo pipefail
+
+case_name=$1
+bin=$(realpath "$2")
+work=$(mktemp -d)
+sock="vorskala-e2e-$$"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX
+
+cleanup() {
+    tmux -L "$sock" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+started=""
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    if [ -n "$started" ]; then
+        echo "--- the screen ---" >&2
+        screen >&2 || true
+    fi
+    exit 1
+}
+
+need_tmux() { command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }; }
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+screen() { t capture-pane -p -t e2e; }
+# Row N as the terminal shows it (1-based), trailing blanks dropped.
+row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
+cursor() { t display-message -p -t e2e '#{cursor_y},#{cursor_x}'; }
+shows() { screen | grep -qF -- "$1"; }
+
+# Starts COMMAND in a COLS x ROWS pane.
+start() {
+    need_tmux
+    local cols=$1 rows=$2
+    shift 2
+    t new-session -d -s e2e -x "$cols" -y "$rows" "$@"
+    started=1
+}
+
+wait_for() {  # TEXT [SECONDS]: until the screen shows TEXT
+    local deadline=$((SECONDS + ${2:-10}))
+    until shows "$1"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for: $1"
+        sleep 0.05
+    done
+}
+
+wait_gone() {  # TEXT [SECONDS]: until the screen no longer shows TEXT
+    local deadline=$((SECONDS + ${2:-10}))
+    while shows "$1"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for this to go: $1"
+        sleep 0.05
+    done
+}
+
+# Presses KEY again and again until TEXT shows: cuts every pause on the way.
+# Down is the key for it: the line editor ignores it, so the presses that land
+# in the keyboard buffer instead of ending a pause do no harm.
+press_until() {  # KEY TEXT [SECONDS]
+    local deadline=$((SECONDS + ${3:-20}))
+    until shows "$2"; do
+        ((SECONDS < deadline)) || fail "timed out pressing $1 until: $2"
+        t send-keys -t e2e "$1"
+        sleep 0.1
+    done
+}
+
+wait_file() {  # FILE [SECONDS]: until FILE exists and is not empty
+    local deadline=$((SECONDS + ${2:-10}))
+    until [ -s "$1" ]; do
+        ((SECONDS < deadline)) || fail "timed out waiting for $1"
+        sleep 0.05
+    done
+}
+
+type_line() {
+    t send-keys -t e2e -l "$1"
+    t send-keys -t e2e Enter
+}
+
+type_until() {  # KEYS TEXT: types KEYS (no Enter) and waits until TEXT shows
+    t send-keys -t e2e -l "$1"
+    wait_for "$2"
+}
+
+shell_line() {  # LINE FILE: runs LINE at the shell's prompt, waits for FILE
+    type_line "$1"
+    wait_file "$2"
+}
+
+# The game between two snapshots of the terminal's settings; its pid and exit
+# status go to files. The pane then stays open so the last screen can be read.
+wrapped() {
+    cat >"$work/run.sh" <<EOF
+stty -g >"$work/before"
+(echo \$BASHPID >"$work/pid"; exec "$bin")
+echo \$? >"$work/status"
+stty -g >"$work/after"
+exec sleep 60
+EOF
+    start "$1" "$2" bash "$work/run.sh"
+}
+
+expect_eq() {  # WHAT WANT HAVE
+    [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
+}
+
+settings_restored() {
+    wait_file "$work/after"
+    expect_eq "terminal settings after the game" "$(cat "$work/before")" "$(cat "$work/after")"
+}
+
+# ---- the cases ----
+
+# A whole short game: the name, the intro with its pauses cut, the yard hub,
+# "pois" with the credits, exit status 0 and the terminal as it was.
+case_play() {
+    wrapped 80 30
+    wait_for "Anna nimesi:"
+    type_line "Matti"
+    press_until Down "MK  █████"
+    expect_eq "row 3" "     █ Olet pihalla minne menet   █" "$(row 3)"
+    expect_eq "row 4" "     █ dös = dösärille            █" "$(row 4)"
+    expect_eq "row 20" "     █████ sinulla on  5  elämää██" "$(row 20)"
+    expect_eq "row 21" "     ██sinulla on  50 MK  █████" "$(row 21)"
+    expect_eq "the cursor after the prompt" "0,36" "$(cursor)"
+    t capture-pane -p -e -t e2e | sed -n 20p | grep -qF $'\e[32m' || fail "row 20 is not green"
+    # The prompt takes typing: a line that matches nothing redraws the hub.
+    type_line "ööö"
+    wait_for "sinulla on  50 MK"
+    type_line "pois"
+    press_until Down "Nähdään jatko osassa!"
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+    expect_eq "row 1 stays" "Nähdään jatko osassa!" "$(row 1)"
+    expect_eq "the cursor on the line below the last one in use" "1,0" "$(cursor)"
+}
+
+# A signal at a prompt ends the game the way the signal would, with the
+# terminal restored and the last screen left as it was.
+signal_case() {  # SIGNAL STATUS
+    wrapped 80 25
+    wait_for "Anna nimesi:"
+    wait_file "$work/pid"
+    kill -"$1" "$(cat "$work/pid")"
+    wait_file "$work/status"
+    expect_eq "exit status" "$2" "$(cat "$work/status")"
+    settings_restored
+    expect_eq "row 1 stays" "Anna nimesi:" "$(row 1)"
+}
+case_sigterm() { signal_case TERM 143; }
+case_sighup() { signal_case HUP 129; }
+case_sigint() { signal_case INT 130; }
+
+# Ctrl+C at a prompt is a key (the terminal is raw) that ends the game with 0.
+case_ctrl_c() {
+    wrapped 80 25
+    wait_for "Anna nimesi:"
+    type_until "Mat" "Anna nimesi: Mat"
+    t send-keys -t e2e C-c
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
+# Ctrl+Z gives the terminal back while the game is stopped; fg takes it again
+# and draws the screen anew.
+case_suspend() {
+    start 80 25 env PS1='shell> ' bash --norc --noprofile -i
+    wait_for 'shell>'
+    shell_line "stty -g >$work/before" "$work/before"
+    type_line "$bin"
+    wait_for "Anna nimesi:"
+    type_until "Mat" "Anna nimesi: Mat"
+    t send-keys -t e2e C-z
+    wait_for "Stopped"
+    shell_line "stty -g >$work/during" "$work/during"
+    expect_eq "terminal settings while stopped" "$(cat "$work/before")" "$(cat "$work/during")"
+    type_line "fg"
+    wait_gone "Stopped"
+    wait_for "Anna nimesi: Mat"
+    type_until "ti" "Anna nimesi: Matti"
+    t send-keys -t e2e C-c
+    wait_for 'shell>'
+    shell_line "echo \$? >$work/status; stty -g >$work/after" "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
+# A window smaller than 80x25 asks for a larger one; the game goes on and
+# is drawn once the window is large enough.
+case_small_window() {
+    wrapped 60 20
+    wait_for "80 x 25"
+    type_line "Matti"  # typed into the game, which runs while it cannot be seen
+    t resize-window -t e2e -x 80 -y 25
+    wait_gone "80 x 25"
+    wait_for "█████"
+    shows "Anna nimesi:" && fail "the name was not taken while the window was small"
+    t send-keys -t e2e C-c
+    press_until Down "MK  █████"
+    type_line "pois"
+    press_until Down "Nähdään jatko osassa!"
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
+# A paste of 54 KB at the name prompt, full of bytes that are no text: broken
+# UTF-8, keys without a role, unknown sequences, a character CP437 lacks. The
+# line takes the first 255 characters that are text, and the game still
+# answers the keyboard afterwards.
+case_flood() {
+    local block=$'abcdefghij\xff\xc3\e[A\e[99Xöä€' i
+    for ((i = 0; i < 2000; i++)); do printf '%s' "$block"; done >"$work/paste"
+    local line="Anna nimesi: "
+    for ((i = 0; i < 21; i++)); do line+="abcdefghijöä"; done
+    line+="abc"
+    wrapped 80 25
+    wait_for "Anna nimesi:"
+    t load-buffer "$work/paste"
+    t paste-buffer -d -t e2e
+    wait_for "${line:240:28}" 30
+    expect_eq "row 1" "${line:0:80}" "$(row 1)"
+    expect_eq "row 2" "${line:80:80}" "$(row 2)"
+    expect_eq "row 4" "${line:240:28}" "$(row 4)"
+    t send-keys -t e2e C-c
+    wait_file "$work/status" 30
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
+# Not a terminal: one line on stderr and exit status 1, nothing drawn.
+case_not_a_terminal() {
+    local status=0
+    "$bin" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    expect_eq "exit status with stdin from /dev/null" 1 "$status"
+    expect_eq "lines on stderr" 1 "$(wc -l <"$work/err")"
+    expect_eq "bytes on stdout" 0 "$(wc -c <"$work/out")"
+    status=0
+    echo Matti | "$bin" >"$work/out" 2>"$work/err" || status=$?
+    expect_eq "exit status with stdin from a pipe" 1 "$status"
+    expect_eq "lines on stderr" 1 "$(wc -l <"$work/err")"
+}
+
+# --help, --version and a usage error.
+case_options() {
+    local status=0
+    "$bin" --help >"$work/out" 2>"$work/err" || status=$?
+    expect_eq "--help status" 0 "$status"
+    grep -q "^usage: vorskala" "$work/out" || fail "--help prints no usage"
+    status=0
+    "$bin" --version >"$work/out" 2>"$work/err" || status=$?
+    expect_eq "--version status" 0 "$status"
+    grep -Eq '^vorskala [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version prints '$(cat "$work/out")'"
+    for args in "--bogus" "extra" "--help extra"; do
+        status=0
+        # shellcheck disable=SC2086
+        "$bin" $args >"$work/out" 2>"$work/err" || status=$?
+        expect_eq "status for '$args'" 2 "$status"
+        grep -q "usage: vorskala" "$work/err" || fail "no usage on stderr for '$args'"
+        expect_eq "stdout for '$args'" "" "$(cat "$work/out")"
+    done
+}
+
+"case_$case_name"
+echo "e2e $case_name: passed"

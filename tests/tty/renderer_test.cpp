@@ -1,0 +1,292 @@
+// The renderer: what it sends makes a terminal show the model, and it sends
+// only the damage, with the cheapest moves and colour changes.
+#include "console/tty/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "tty/mini_vt.h"
+
+namespace vorskala {
+namespace {
+
+using test::MiniVt;
+
+// A screen like the game's: a framed menu in green, a blinking line, a
+// coloured background, a number, and the bottom row.
+Screen sampleScreen() {
+    Screen s;
+    s.setColor(2);
+    s.printLine("     ██████████████████████████████"_cp);
+    s.printLine("     █ Olet pihalla minne menet   █"_cp);
+    s.setColor(28, 1);
+    s.printLine("Näet Arskan"_cp);
+    s.setColor(14, 4);
+    s.printText("sinulla on ");
+    s.printInt(-32768);
+    s.moveCursor(25, 1);
+    s.setColor(7, 0);
+    s.printText(std::string(80, 'x'));
+    return s;
+}
+
+struct Painted {
+    Renderer renderer;
+    MiniVt vt;
+    std::string out;
+
+    const std::string& render(const Screen& s) {
+        out.clear();
+        renderer.render(s, out);
+        vt.feed(out);
+        return out;
+    }
+};
+
+void expectShows(const Painted& p, const Screen& s) {
+    EXPECT_EQ(p.vt.differenceFrom(s), "");
+    EXPECT_EQ(p.vt.unexpected(), "");
+    EXPECT_EQ(p.vt.scrolls(), 0) << "the terminal must never scroll";
+}
+
+TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
+    Painted p;
+    Screen s = sampleScreen();
+    const std::string& out = p.render(s);
+    EXPECT_EQ(out.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << out.substr(0, 20);
+    expectShows(p, s);
+    EXPECT_FALSE(p.vt.cursorVisible());
+    EXPECT_EQ(p.renderer.stats().fullRepaints, 1u);
+    EXPECT_EQ(p.renderer.stats().cellsWritten, static_cast<std::uint64_t>(kRows * kCols));
+}
+
+TEST(Renderer, UnchangedFrameWritesNothing) {
+    Painted p;
+    Screen s = sampleScreen();
+    p.render(s);
+    EXPECT_EQ(p.render(s), "");
+    // Drawn again from scratch, as a scene redraws itself: still nothing.
+    Screen again = sampleScreen();
+    EXPECT_EQ(p.render(again), "");
+    EXPECT_EQ(p.renderer.stats().cellsElided, 2u * kRows * kCols);
+}
+
+TEST(Renderer, OneChangedCellIsOneMoveAndOneGlyph) {
+    Painted p;
+    Screen s = sampleScreen();
+    p.render(s);
+    s.moveCursor(5, 10);
+    s.setColor(7, 0);  // the pen the repaint ended with
+    s.printText("ö"_cp);
+    EXPECT_EQ(p.render(s), "\x1b[5;10Hö");
+    expectShows(p, s);
+}
+
+TEST(Renderer, ChangesInARowShareMovesAndColours) {
+    Painted p;
+    Screen s;
+    p.render(s);
+    s.moveCursor(3, 1);
+    s.printText("ab");
+    s.moveCursor(3, 5);  // two unchanged blanks between: cheaper to rewrite than to skip
+    s.printText("cd");
+    s.moveCursor(3, 60);  // a long gap: skipped with a forward move
+    s.printText("e");
+    EXPECT_EQ(p.render(s), "\x1b[3H\x1b[37mab  cd\x1b[53Ce");
+    s.moveCursor(4, 1);
+    s.printText("f");  // the next row, from the end of the last: CR LF is cheapest
+    s.moveCursor(4, 3);
+    s.setColor(2);
+    s.printText("g");  // a colour change is needed, the gap blank is rewritten with the old pen
+    EXPECT_EQ(p.render(s), "\r\nf \x1b[32mg");
+    expectShows(p, s);
+}
+
+struct ColourCase {
+    int fg, bg;
+    const char* sgr;  // from the pen grey on black
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << "fg " << c.fg << " bg " << c.bg; }
+
+class Colours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(Colours, MapThePcOrderToAnsi) {
+    const ColourCase& c = GetParam();
+    Painted p;
+    Screen s;
+    p.render(s);
+    s.setColor(7, 0);
+    s.moveCursor(1, 1);
+    s.printText("a");  // leaves the pen at grey on black
+    p.render(s);
+    s.setColor(c.fg, c.bg);
+    s.moveCursor(1, 2);
+    s.printText("b");
+    EXPECT_EQ(p.render(s), std::string("\x1b[") + c.sgr + "mb");
+    expectShows(p, s);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Colours, ::testing::Values(
+    ColourCase{0, 0, "30"}, ColourCase{1, 0, "34"}, ColourCase{2, 0, "32"}, ColourCase{3, 0, "36"},
+    ColourCase{4, 0, "31"}, ColourCase{5, 0, "35"}, ColourCase{6, 0, "33"}, ColourCase{8, 0, "90"},
+    ColourCase{9, 0, "94"}, ColourCase{10, 0, "92"}, ColourCase{11, 0, "96"}, ColourCase{12, 0, "91"},
+    ColourCase{13, 0, "95"}, ColourCase{14, 0, "93"}, ColourCase{15, 0, "97"},
+    ColourCase{7, 1, "44"}, ColourCase{7, 4, "41"}, ColourCase{7, 6, "43"}, ColourCase{7, 7, "47"},
+    ColourCase{28, 0, "91;5"}, ColourCase{23, 3, "5;46"}, ColourCase{16, 2, "30;5;42"}
+));
+
+TEST(Renderer, BlinkIsTurnedOffAgain) {
+    Painted p;
+    Screen s;
+    s.setColor(28);
+    s.printText("K");
+    p.render(s);
+    s.setColor(12);
+    s.moveCursor(1, 1);
+    s.printText("K");
+    EXPECT_EQ(p.render(s), "\x1b[H\x1b[25mK");
+}
+
+TEST(Renderer, BlanksShowOnlyTheirBackground) {
+    Painted p;
+    Screen s;
+    p.render(s);
+    s.setColor(28, 0);  // blinking red blanks look like grey ones
+    s.clear();
+    EXPECT_EQ(p.render(s), "");
+    s.setColor(7, 4);  // a red background does not
+    s.clear();
+    std::string out = p.render(s);
+    EXPECT_NE(out.find("\x1b[41m"), std::string::npos);
+    expectShows(p, s);
+}
+
+TEST(Renderer, CursorShowsAtTheModelsCursor) {
+    Painted p;
+    Screen s = sampleScreen();
+    s.moveCursor(1, 35);
+    s.printText(": ");
+    s.setCursorVisible(true);
+    const std::string& out = p.render(s);
+    EXPECT_EQ(out.substr(out.size() - 13), "\x1b[1;37H\x1b[?25h");
+    EXPECT_TRUE(p.vt.cursorVisible());
+    EXPECT_EQ(p.vt.cursorRow(), 1);
+    EXPECT_EQ(p.vt.cursorCol(), 37);
+
+    // Drawing with the cursor shown hides it first, then puts it back.
+    s.moveCursor(10, 1);
+    s.printText("x");
+    s.placeCursor(1, 37);
+    EXPECT_EQ(p.render(s), "\x1b[?25l\x1b[10Hx\x1b[1;37H\x1b[?25h");
+
+    // A key echoed where the cursor stands: no hiding, no moving.
+    s.setColor(7, 0);
+    s.printText("M");
+    EXPECT_EQ(p.render(s), "M");
+
+    // The logical column 81 shows on column 80.
+    s.placeCursor(2, 81);
+    p.render(s);
+    EXPECT_EQ(p.vt.cursorRow(), 2);
+    EXPECT_EQ(p.vt.cursorCol(), 80);
+
+    s.setCursorVisible(false);
+    EXPECT_EQ(p.render(s), "\x1b[?25l");
+    EXPECT_FALSE(p.vt.cursorVisible());
+}
+
+TEST(Renderer, InvalidateRepaintsEverythingOnAFreshTerminal) {
+    Painted p;
+    Screen s = sampleScreen();
+    p.render(s);
+    p.renderer.invalidate();  // resized, resumed: the terminal shows something else
+    MiniVt fresh;
+    std::string out;
+    p.renderer.render(s, out);
+    fresh.feed(out);
+    EXPECT_EQ(fresh.differenceFrom(s), "");
+    EXPECT_EQ(fresh.unexpected(), "");
+    EXPECT_EQ(p.renderer.stats().fullRepaints, 2u);
+}
+
+TEST(Renderer, LeavingPutsThePromptOnAFreshLineBelowTheGame) {
+    Painted p;
+    Screen s = sampleScreen();
+    p.render(s);
+    std::string out;
+    p.renderer.leave(out);
+    EXPECT_EQ(out, "\x1b[0m\x1b[25H\r\n\x1b[?25h");
+    p.vt.feed(out);
+    EXPECT_TRUE(p.vt.cursorVisible());
+    // Coming back, the terminal is the shell's: everything is drawn again.
+    std::string back;
+    p.renderer.render(s, back);
+    EXPECT_NE(back.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(Renderer, ThePromptGoesRightBelowTheLastRowInUse) {
+    Painted p;
+    Screen s;
+    s.printLine("Anna nimesi: Matti");
+    s.moveCursor(3, 70);
+    s.setColor(7, 1);
+    s.printText(" ");  // a coloured blank is in use too
+    p.render(s);
+    std::string out;
+    p.renderer.leave(out);
+    EXPECT_EQ(out, "\x1b[0m\x1b[4H\x1b[?25h");
+}
+
+TEST(Renderer, NoticeWrapsToTheWindow) {
+    Renderer r;
+    std::string out;
+    r.notice("make the window larger please", 12, out);
+    EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[2Jmake the\r\nwindow\r\nlarger\r\nplease");
+    Screen s;
+    std::string next;
+    r.render(s, next);
+    EXPECT_NE(next.find("\x1b[2J"), std::string::npos) << "the notice is painted over in full";
+}
+
+TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
+    // Frames of random damage: runs of text in random colours, single cells,
+    // the cursor here and there. After every frame the terminal shows the
+    // model exactly and never scrolled.
+    std::mt19937 gen(1234);
+    auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    Painted p;
+    Screen s;
+    for (int frame = 0; frame < 300; ++frame) {
+        int changes = pick(6);
+        for (int i = 0; i < changes; ++i) {
+            int row = 1 + pick(kRows), col = 1 + pick(kCols), len = 1 + pick(frame % 7 == 0 ? 200 : 12);
+            Attr a{static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(pick(8)), pick(5) == 0};
+            for (int k = 0; k < len; ++k) {
+                int cell = (row - 1) * kCols + (col - 1) + k;
+                if (cell >= kRows * kCols) break;
+                std::uint8_t ch = pick(3) == 0 ? ' ' : static_cast<std::uint8_t>(32 + pick(224));
+                s.cell(cell / kCols + 1, cell % kCols + 1) = Cell{ch, a};
+            }
+        }
+        s.setCursorVisible(pick(2) == 0);
+        s.placeCursor(1 + pick(kRows), 1 + pick(kCols + 1));
+        p.render(s);
+        ASSERT_EQ(p.vt.differenceFrom(s), "") << "frame " << frame;
+        ASSERT_EQ(p.vt.unexpected(), "") << "frame " << frame;
+        ASSERT_EQ(p.vt.scrolls(), 0) << "frame " << frame;
+        ASSERT_EQ(p.vt.cursorVisible(), s.cursorVisible()) << "frame " << frame;
+        if (s.cursorVisible()) {
+            ASSERT_EQ(p.vt.cursorRow(), s.cursorRow()) << "frame " << frame;
+            ASSERT_EQ(p.vt.cursorCol(), s.cursorCol()) << "frame " << frame;
+        }
+    }
+    const RenderStats& st = p.renderer.stats();
+    EXPECT_EQ(st.cellsWritten + st.cellsElided, 300u * kRows * kCols);
+}
+
+}  // namespace
+}  // namespace vorskala

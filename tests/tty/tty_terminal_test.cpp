@@ -1,0 +1,353 @@
+// The real terminal on a pseudo-terminal the test opens: raw mode and its
+// restoration, keys and deadlines, one write per flush, the keyboard
+// protocol's negotiation, signals, and a terminal that goes away.
+#include "console/tty/tty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/tty/system_clock.h"
+#include "tty/mini_vt.h"
+
+namespace vorskala {
+namespace {
+
+using test::MiniVt;
+
+constexpr Nanos kSecond = 1'000'000'000;
+
+class Pty {
+public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        resize(80, 25);
+    }
+    ~Pty() {
+        closeMaster();
+        if (slave_ >= 0) close(slave_);
+    }
+    bool ok() const { return master_ >= 0 && slave_ >= 0; }
+    int slave() const { return slave_; }
+
+    void type(std::string_view bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        // Wait until the terminal side can read it, so "collect what has
+        // arrived" finds it.
+        pollfd fd{slave_, POLLIN, 0};
+        poll(&fd, 1, 2000);
+    }
+    void resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    // What the program wrote, read until `expected` shows up (or 2 s pass).
+    std::string readUntil(std::string_view expected) {
+        for (int tries = 0; tries < 200 && received_.find(expected) == std::string::npos; ++tries) {
+            pollfd fd{master_, POLLIN, 0};
+            if (poll(&fd, 1, 10) <= 0) continue;
+            char buf[8192];
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n > 0) received_.append(buf, static_cast<std::size_t>(n));
+        }
+        return received_;
+    }
+    void forget() { received_.clear(); }
+    void closeMaster() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
+
+private:
+    int master_ = -1, slave_ = -1;
+    std::string received_;
+};
+
+class FrozenClock : public Clock {
+public:
+    Nanos now() const override { return t; }
+    TimeOfDay timeOfDay() const override { return {}; }
+    Nanos t = 5 * kSecond;
+};
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+constexpr TtyTerminal::Options kPlain{false, false};
+
+class TtyTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+    }
+    std::optional<KeyEvent> key(TtyTerminal& t, Nanos within = 2 * kSecond) {
+        return t.nextKey(clock.now() + within);
+    }
+    Pty pty;
+    SystemClock clock;
+};
+
+TEST_F(TtyTerminalTest, TakesRawModeAndGivesTheSettingsBack) {
+    termios before{};
+    tcgetattr(pty.slave(), &before);
+    {
+        TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+        t.start();
+        termios raw{};
+        tcgetattr(pty.slave(), &raw);
+        EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG)) << "keys one by one, unechoed, Ctrl+C as a key";
+        EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
+        EXPECT_FALSE(raw.c_oflag & OPOST);
+        t.restore();
+        termios after{};
+        tcgetattr(pty.slave(), &after);
+        EXPECT_TRUE(sameSettings(before, after));
+        t.restore();  // a second time changes nothing
+    }
+    termios end{};
+    tcgetattr(pty.slave(), &end);
+    EXPECT_TRUE(sameSettings(before, end));
+}
+
+TEST_F(TtyTerminalTest, RefusesWhatIsNotATerminal) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    TtyTerminal t(fds[0], fds[1], clock, kPlain);
+    EXPECT_THROW(t.start(), TerminalError);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST_F(TtyTerminalTest, TypedKeysArriveAsPcKeys) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+    t.start();
+    pty.type("dö\x1b[A\x03\r");
+    EXPECT_EQ(key(t), KeyEvent::character('d', 32));
+    EXPECT_EQ(key(t), KeyEvent::character(0x94, 0));
+    EXPECT_EQ(key(t), KeyEvent::special(scan::up));
+    EXPECT_EQ(key(t), KeyEvent::character(3, 46, mods::ctrl)) << "Ctrl+C is a key, not a signal";
+    EXPECT_EQ(key(t), KeyEvent::character(13, 28));
+}
+
+TEST_F(TtyTerminalTest, WaitsUntilTheDeadlineAndNoLonger) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+    t.start();
+    Nanos deadline = clock.now() + 30'000'000;
+    EXPECT_EQ(t.nextKey(deadline), std::nullopt);
+    EXPECT_GE(clock.now(), deadline) << "returned before its deadline";
+    // A deadline that has passed only collects.
+    EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
+    pty.type("k");
+    EXPECT_EQ(t.nextKey(clock.now()), KeyEvent::character('k', 37));
+}
+
+TEST_F(TtyTerminalTest, LoneEscWaitsForTheRestOfASequenceButNotPastTheDeadline) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+    t.start();
+    pty.type("\x1b");
+    // The caller's deadline comes first: no key yet, the Esc still waits.
+    EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
+    // Given time, the Esc is the Esc key.
+    EXPECT_EQ(key(t), KeyEvent::character(27, 1));
+    pty.type("\x1b[B");
+    EXPECT_EQ(key(t), KeyEvent::special(scan::down));
+}
+
+TEST_F(TtyTerminalTest, TheRestOfASequenceWaitingUnreadIsNotTakenForSilence) {
+    FrozenClock frozen;
+    TtyTerminal t(pty.slave(), pty.slave(), frozen, kPlain);
+    t.start();
+    pty.type("\x1b[");
+    EXPECT_EQ(t.nextKey(frozen.now()), std::nullopt);
+    pty.type("A");
+    frozen.t += 10 * TtyTerminal::kEscTimeout;  // the game was busy; the "A" has arrived meanwhile
+    EXPECT_EQ(t.nextKey(frozen.now()), KeyEvent::special(scan::up));
+}
+
+TEST_F(TtyTerminalTest, EndOfInputIsAClosedKeyboard) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+    t.start();
+    pty.closeMaster();
+    EXPECT_EQ(key(t), KeyEvent::closedInput());
+    EXPECT_EQ(key(t), KeyEvent::closedInput());
+    t.restore();  // on a terminal that is gone: no hang, no crash
+}
+
+TEST_F(TtyTerminalTest, EachFlushIsOneWriteAndAnUnchangedFrameNone) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+    t.start();
+    Screen s;
+    s.setColor(2);
+    s.printLine("     █ Olet pihalla minne menet   █"_cp);
+    s.moveCursor(1, 35);
+    s.printText(": ");
+    s.setCursorVisible(true);
+    auto writes = t.writes();
+    t.present(s);
+    EXPECT_EQ(t.writes(), writes + 1);
+    MiniVt vt;
+    vt.feed(pty.readUntil("\x1b[?25h"));
+    EXPECT_EQ(vt.differenceFrom(s), "");
+    EXPECT_EQ(vt.cursorRow(), 1);
+    EXPECT_EQ(vt.cursorCol(), 37);
+
+    t.present(s);
+    EXPECT_EQ(t.writes(), writes + 1) << "nothing changed, nothing written";
+    s.printText("x");
+    t.present(s);
+    EXPECT_EQ(t.writes(), writes + 2);
+}
+
+TEST_F(TtyTerminalTest, RefusedCharactersBeepOnceForAFlood) {
+    FrozenClock frozen;
+    TtyTerminal t(pty.slave(), pty.slave(), frozen, kPlain);
+    t.start();
+    pty.readUntil("\x1b[?1036h");
+    pty.forget();
+    pty.type("€€€€€€€€€€a");
+    EXPECT_EQ(t.nextKey(frozen.now()), KeyEvent::character('a', 30));
+    std::string out = pty.readUntil("\a");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1);
+    frozen.t += TtyTerminal::kBeepInterval;
+    pty.type("€");
+    EXPECT_EQ(t.nextKey(frozen.now()), std::nullopt);
+    out = pty.readUntil("\a\a");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2);
+}
+
+TEST_F(TtyTerminalTest, KeyboardProtocolIsPushedWhereTheTerminalAnswers) {
+    {
+        TtyTerminal t(pty.slave(), pty.slave(), clock, TtyTerminal::Options{false, true});
+        t.start();
+        pty.readUntil("\x1b[?u\x1b[c");
+        pty.type("\x1b[?0u\x1b[?62;22c");
+        EXPECT_EQ(t.nextKey(clock.now() + 100'000'000), std::nullopt);
+        EXPECT_NE(pty.readUntil("\x1b[>25u").find("\x1b[>25u"), std::string::npos);
+        EXPECT_TRUE(t.keyboardProtocolActive());
+        pty.type("\x1b[100;67u\x1b[57441;2u\x1b[100;3u");
+        EXPECT_EQ(key(t), KeyEvent::special(scan::letterD, mods::alt | mods::capsLock));
+        EXPECT_EQ(key(t), KeyEvent::modifier(mods::shift));
+        EXPECT_EQ(key(t), KeyEvent::special(scan::letterD, mods::alt));
+        pty.forget();
+        t.restore();
+        EXPECT_NE(pty.readUntil("\x1b[<u").find("\x1b[<u"), std::string::npos) << "popped on the way out";
+    }
+    pty.forget();
+    {
+        // A terminal without the protocol answers only the attributes.
+        TtyTerminal t(pty.slave(), pty.slave(), clock, TtyTerminal::Options{false, true});
+        t.start();
+        pty.readUntil("\x1b[c");
+        pty.type("\x1b[?62;22c\x1b" "d");
+        EXPECT_EQ(key(t), KeyEvent::special(scan::letterD, mods::alt));
+        EXPECT_FALSE(t.keyboardProtocolActive());
+        pty.forget();
+        t.restore();
+        EXPECT_EQ(pty.readUntil("\x1b[?25h").find("\x1b[<u"), std::string::npos);
+    }
+}
+
+// The signal tests install the handlers in this process: one terminal at a
+// time, and restore() puts the old dispositions back.
+class TtyTerminalSignals : public TtyTerminalTest {};
+
+TEST_F(TtyTerminalSignals, ResizeRepaintsOrAsksForALargerWindow) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, TtyTerminal::Options{true, false});
+    t.start();
+    Screen s;
+    s.printLine("Anna nimesi: ");
+    t.present(s);
+    pty.readUntil("Anna");
+
+    pty.resize(60, 20);
+    raise(SIGWINCH);
+    pty.forget();
+    EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
+    EXPECT_TRUE(t.tooSmall());
+    EXPECT_NE(pty.readUntil("larger").find("60 x 20"), std::string::npos);
+    auto writes = t.writes();
+    s.printLine("more");
+    t.present(s);
+    EXPECT_EQ(t.writes(), writes) << "nothing is drawn into a window too small";
+
+    pty.resize(100, 30);
+    raise(SIGWINCH);
+    pty.forget();
+    EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
+    EXPECT_FALSE(t.tooSmall());
+    MiniVt vt;
+    vt.feed(pty.readUntil("more"));
+    EXPECT_EQ(vt.differenceFrom(s), "") << "the game as it is now, drawn in full";
+}
+
+TEST_F(TtyTerminalSignals, TerminationEndsTheWaitAndRestoresEverything) {
+    termios before{};
+    tcgetattr(pty.slave(), &before);
+    struct sigaction old {};
+    sigaction(SIGTERM, nullptr, &old);
+    TtyTerminal t(pty.slave(), pty.slave(), clock, TtyTerminal::Options{true, false});
+    t.start();
+    raise(SIGTERM);
+    try {
+        t.nextKey(clock.now() + 5 * kSecond);
+        ADD_FAILURE() << "the wait went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 128 + SIGTERM);
+    }
+    EXPECT_EQ(t.endingSignal(), SIGTERM);
+    t.restore();
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(sameSettings(before, after));
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, old.sa_handler);
+    EXPECT_NE(pty.readUntil("\x1b[?25h").find("\x1b[25H\r\n\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(TtyTerminalSignals, CtrlZIsAKeyWhereThereIsNoJobControl) {
+    struct sigaction ignore {}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTSTP, &ignore, &old);
+    {
+        TtyTerminal t(pty.slave(), pty.slave(), clock, TtyTerminal::Options{true, false});
+        t.start();
+        pty.type("\x1a");
+        EXPECT_EQ(key(t), KeyEvent::character(26, 44, mods::ctrl));
+    }
+    sigaction(SIGTSTP, &old, nullptr);
+}
+
+TEST_F(TtyTerminalTest, ATerminalThatIsGoneEndsTheProgramCleanly) {
+    TtyTerminal t(pty.slave(), pty.slave(), clock, kPlain);
+    t.start();
+    pty.closeMaster();
+    Screen s;
+    s.printLine("x");
+    try {
+        t.present(s);
+        ADD_FAILURE() << "the write to a hung-up terminal succeeded";
+    } catch (const ProgramEnd& end) {
+        EXPECT_NE(end.status, 0);
+    }
+    t.restore();
+}
+
+}  // namespace
+}  // namespace vorskala
