@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/session.h"
-#include "places/computer/computer_test_util.h"
-#include "places/home/home_test_support.h"
+#include "harness/play_helpers.h"
 
 namespace vorskala::test {
 
