@@ -29,7 +29,7 @@ TEST(CountdownGame, ThreeDosesSurviveTwoFiringsInVantaaAndAtTheSchool) {
     s.send("s");
     EXPECT_EQ(s.rowTrimmed(1), "veijari Viljo Vilistäjän uudet seikkailut on") << s.screenDump();
     s.settle();
-    EXPECT_TRUE(atYard(s)) << "sent home from Vantaa\n" << s.screenDump();
+    EXPECT_TRUE(atYardPrompt(s)) << "sent home from Vantaa\n" << s.screenDump();
     EXPECT_EQ(s.state().hashTimerCount, 2);
     EXPECT_TRUE(s.visited(hashCountdown));
 
@@ -38,7 +38,7 @@ TEST(CountdownGame, ThreeDosesSurviveTwoFiringsInVantaaAndAtTheSchool) {
     s.send("v");
     EXPECT_EQ(s.rowTrimmed(1), "Kerrot vitsin...") << s.screenDump();
     s.settle();
-    EXPECT_TRUE(atYard(s)) << "sent home from the school\n" << s.screenDump();
+    EXPECT_TRUE(atYardPrompt(s)) << "sent home from the school\n" << s.screenDump();
     EXPECT_EQ(s.state().hashTimerCount, 1);
 
     // The third is the last dose: the death is told below the yard.
@@ -63,7 +63,7 @@ TEST(CountdownGame, DrugUsedInTheCityReplacesTheInfectionFromVantaa) {
     s.send("hd");
     EXPECT_EQ(s.rowTrimmed(1), "Masa huutaa OTA KAIKKI MITÄ HALUUT") << s.screenDump();
     s.settle();
-    ASSERT_TRUE(atYard(s));
+    ASSERT_TRUE(atYardPrompt(s));
     EXPECT_EQ(s.state().money, 100);
     EXPECT_EQ(s.state().firecrackers, 5);
 
@@ -74,7 +74,7 @@ TEST(CountdownGame, DrugUsedInTheCityReplacesTheInfectionFromVantaa) {
     s.run(0.5);
     EXPECT_EQ(s.rowTrimmed(2), "Mutta sinusta tuntuu jotenki kipeltä...") << s.screenDump();
     s.settle();
-    ASSERT_TRUE(atYard(s));
+    ASSERT_TRUE(atYardPrompt(s));
 
     rideToCity(s);
     walk(s, {"rau", "kay2", "pois", "ka"});

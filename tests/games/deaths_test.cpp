@@ -63,7 +63,7 @@ const Death kDeaths[] = {
          s.send("p");
          s.press(Session::charKey('k'));
          s.settle();
-         EXPECT_TRUE(atYard(s)) << "sent home with the timer running\n" << s.screenDump();
+         EXPECT_TRUE(atYardPrompt(s)) << "sent home with the timer running\n" << s.screenDump();
          s.enter("ma");
          s.run(kIdle);
          s.send("pat");

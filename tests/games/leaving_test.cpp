@@ -40,7 +40,7 @@ TEST(LeavingTheGame, QuitMenuTwoReturnsToTheYardWithEverythingKept) {
         EXPECT_EQ(s.rowTrimmed(6), "") << "asked again on a cleared screen after '" << other << "'";
     }
     s.enter("2");
-    ASSERT_TRUE(atYard(s)) << s.screenDump();
+    ASSERT_TRUE(atYardPrompt(s)) << s.screenDump();
     EXPECT_EQ(s.rowTrimmed(20), "     █████ sinulla on  5  elämää██");
     EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on  38 MK  █████");
     expectInventory(s, {
@@ -55,7 +55,7 @@ TEST(LeavingTheGame, QuitMenuTwoReturnsToTheYardWithEverythingKept) {
                            "sinulla on  0 kynää",
                            "pankkikortti",
                        });
-    ASSERT_TRUE(atYard(s));
+    ASSERT_TRUE(atYardPrompt(s));
     // And the game goes on from there: the card still opens the cash machine.
     s.enter("pankki");
     s.enter("t");

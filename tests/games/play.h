@@ -14,11 +14,6 @@
 
 namespace vorskala::test {
 
-inline const std::string kYardTitle = "     █ Olet pihalla minne menet   █";
-
-// The yard is drawn and waits for a command.
-inline bool atYard(const Session& s) { return s.rowTrimmed(3) == kYardTitle && s.waitingForInput(); }
-
 // Types each line in turn, playing through the pauses after it.
 inline void walk(Session& s, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) s.enter(line);
@@ -29,7 +24,7 @@ inline void newGame(Session& s, std::string_view name) {
     s.start();
     ASSERT_EQ(s.rowTrimmed(1), "Anna nimesi:");
     s.enter(name);
-    ASSERT_TRUE(atYard(s)) << s.screenDump();
+    ASSERT_TRUE(atYardPrompt(s)) << s.screenDump();
     EXPECT_EQ(s.rowTrimmed(20), "     █████ sinulla on  5  elämää██");
     EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on  50 MK  █████");
 }
@@ -79,7 +74,7 @@ inline void expectInventory(Session& s, const std::vector<std::string>& rows) {
     }
     EXPECT_EQ(s.rowTrimmed(1 + static_cast<int>(rows.size())), "");
     s.settle();
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // Yard to yard: the granny's bank card from her porch.
@@ -89,7 +84,7 @@ inline void takeGrannysCard(Session& s) {
     s.send("ota");
     EXPECT_EQ(s.rowTrimmed(10), "otat kortin ja häivyt") << s.screenDump();
     s.settle();
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
     EXPECT_EQ(s.state().bankCards, 1);
 }
 
@@ -101,7 +96,7 @@ inline void shopAtMasas(Session& s, std::initializer_list<std::string_view> good
         EXPECT_EQ(s.rowTrimmed(1), "näet masan tiskin takana") << "after " << item << "\n" << s.screenDump();
     }
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // Yard to the bus leaving the station: a firecracker thrown at the gang and
@@ -184,7 +179,7 @@ inline void emptyGrannysAccount(Session& s, std::string_view code) {
     s.settle();
     EXPECT_EQ(s.state().money, money + 500);
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // C:\ to the computer class: the virus started (whether or not it was
@@ -202,7 +197,7 @@ inline void tearWires(Session& s) {
     EXPECT_EQ(s.rowTrimmed(1), "revit johdot irti koneesta ja otat") << s.screenDump();
     s.settle();
     EXPECT_EQ(s.state().wires, wires + 1);
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 }  // namespace vorskala::test

@@ -28,7 +28,7 @@ void expectMissing(Session& s, const std::vector<std::string>& missing) {
     for (std::size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(s.rowTrimmed(3 + static_cast<int>(i)), missing[i]);
     EXPECT_EQ(s.rowTrimmed(3 + static_cast<int>(missing.size())), "");
     s.settle();
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // Yard to yard: the school clock turned wrong from the clock room behind
@@ -38,7 +38,7 @@ void turnSchoolClock(Session& s) {
     EXPECT_EQ(s.rowTrimmed(1), "Näet koulun kellon säätö taulun ja hämixen seittejä") << s.screenDump();
     s.enter("kä");
     EXPECT_EQ(s.state().clockTurned, 1);
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // Yard to yard: with the clock wrong, the janitor tells of his lost hex key.
@@ -50,7 +50,7 @@ void hearOfLostKey(Session& s) {
     EXPECT_EQ(s.state().toolKitWanted, 1);
     EXPECT_EQ(s.rowTrimmed(1), "olet koulun ovella mitä teet?") << "no kit to give yet";
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // The Vantaa hub to the yard: the tool kit the kiosk now offers, and disks.
@@ -65,7 +65,7 @@ void shopAtKiosk(Session& s) {
     s.enter("pois");
     EXPECT_TRUE(atVantaaHub(s));
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // Yard to yard: the kit handed to the janitor for his steel pipe.
@@ -77,7 +77,7 @@ void tradeToolKitForPipe(Session& s) {
     s.settle();
     EXPECT_EQ(s.state().pipes, 1);
     EXPECT_EQ(s.state().toolKits, 0);
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // Yard to yard: the principal reminded of his saying, then asked for a pen.
@@ -88,7 +88,7 @@ void askPrincipalForPen(Session& s) {
     EXPECT_EQ(s.rowTrimmed(1), "Rexi kaivaa taskuja ja sanoo samalla MISSÄ SE KYNÄ VOI");
     s.settle();
     EXPECT_EQ(s.state().pens, 1);
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
 }
 
 // C:\ to C:\: the terminal program, Alt+D to its dial log, the bulletin
@@ -151,7 +151,7 @@ std::string shopInCity(Session& s) {
     s.enter("pois");
     EXPECT_TRUE(atCityHub(s));
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(atYardPrompt(s));
     const auto colon = told.rfind(": ");
     return colon == std::string::npos ? "" : told.substr(colon + 2);
 }
@@ -187,7 +187,7 @@ TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
     expectMissing(s, {"N110 ruutia", "pistoolin nalleja"});
     const std::string order = shopInCity(s);
     EXPECT_EQ(order, "321068");
-    ASSERT_TRUE(atYard(s)) << s.screenDump();
+    ASSERT_TRUE(atYardPrompt(s)) << s.screenDump();
 
     // What the player carries to the station.
     expectInventory(s, {
@@ -203,14 +203,14 @@ TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
                            "pankkikortti",
                            " 5 Diskiä",
                        });
-    ASSERT_TRUE(atYard(s));
+    ASSERT_TRUE(atYardPrompt(s));
 
     // The third attempt is always lost to the gang, everything held or not.
     s.enter("dös");
     s.send("viri");
     EXPECT_EQ(s.rowTrimmed(1), "Jengi huomaa sinut ja ajaa sinut pois") << s.screenDump();
     s.settle();
-    ASSERT_TRUE(atYard(s));
+    ASSERT_TRUE(atYardPrompt(s));
     EXPECT_EQ(s.state().assemblyTries, 3);
 
     // The fourth reaches the question.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "console/random.h"
 #include "harness/session.h"
@@ -36,6 +37,12 @@ inline void arrangeRoll(Session& s, int range, int roll) {
 
 // The text of the cursor's row up to the cursor: the prompt the game waits at.
 inline std::string promptAtCursor(const Session& s) { return s.text(s.cursorRow(), 1, s.cursorCol() - 1); }
+
+// The yard hub's title row: the yard is on screen.
+inline constexpr std::string_view kYardTitle = "     █ Olet pihalla minne menet   █";
+inline bool yardShown(const Session& s) { return s.rowTrimmed(3) == kYardTitle; }
+// The yard is on screen and waits for a command.
+inline bool atYardPrompt(const Session& s) { return yardShown(s) && s.waitingForInput(); }
 
 // Alt+D, the school terminal's hot key.
 inline KeyEvent altD() { return KeyEvent::special(scan::letterD, mods::alt); }
