@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,12 +96,29 @@ inline pid_t startGame(const char* binary, const Pty& pty, const std::vector<std
     return pid;
 }
 
-// Ends the game by SIGTERM (as closing a window would) and reaps it.
-inline void stopGame(pid_t pid, const Pty& pty) {
-    kill(pid, SIGTERM);
+// Ends the game by `sig` (SIGTERM: as closing a window would) and reaps it.
+inline void stopGame(pid_t pid, const Pty& pty, int sig = SIGTERM) {
+    kill(pid, sig);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) pty.drain(nullptr, 10);
 }
+
+// A home of its own whose .asoundrc makes ALSA's default device the null
+// device, for a game started with `env()`: its speaker then opens a device
+// on any machine. Removed with the object.
+class NullSoundHome {
+public:
+    NullSoundHome()
+        : home_(std::filesystem::temp_directory_path() / ("vorskala_home_" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(home_);
+        std::ofstream(home_ / ".asoundrc") << "pcm.!default { type null }\n";
+    }
+    ~NullSoundHome() { std::filesystem::remove_all(home_); }
+    std::vector<std::string> env() const { return {"HOME=" + home_.string()}; }
+
+private:
+    std::filesystem::path home_;
+};
 
 // Median, 99th percentile and maximum of samples (sorted in place).
 struct Percentiles {

@@ -7,8 +7,6 @@
 //   bench_perf_startup --binary PATH-TO-VORSKALA [--runs N]
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +27,7 @@ std::vector<double> startUps(const char* binary, int runs, const std::vector<std
         std::string screen;
         bool shown = pty.await(screen, "Anna nimesi:", 5000);
         ms.push_back(shown ? static_cast<double>(monotonicNanos() - t0) / 1e6 : -1);
-        stopGame(pid, pty);
+        stopGame(pid, pty, SIGKILL);  // the quickest way out; this terminal is thrown away
     }
     return ms;
 }
@@ -62,10 +60,7 @@ int main(int argc, char** argv) {
     }
     show("sound as the machine has it", startUps(binary, runs, {}));
 
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("vorskala_startup_" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    std::ofstream(home / ".asoundrc") << "pcm.!default { type null }\n";
-    show("ALSA's default device the null device", startUps(binary, runs, {"HOME=" + home.string()}));
-    std::filesystem::remove_all(home);
+    NullSoundHome home;
+    show("ALSA's default device the null device", startUps(binary, runs, home.env()));
     return 0;
 }
