@@ -110,6 +110,9 @@ Console::WaitEnd Console::waitUntil(Nanos deadline, bool keyEnds, bool trapEnds)
 }
 
 KeyEvent Console::nextInputKey() {
+    // Take what has arrived before waiting: a paste is edited in batches and
+    // the screen is brought up to date once a batch, not once a key.
+    if (buffer_.empty()) collectPending();
     while (buffer_.empty()) waitUntil(kForever, true, false);
     KeyEvent key = buffer_.front();
     buffer_.pop_front();
