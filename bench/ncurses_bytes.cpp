@@ -1,7 +1,8 @@
 // Bytes sent to the terminal over a whole winning game, against the bytes of
 // the changed cells alone, for our renderer and for ncurses drawing the same
 // frames. The frames are every one the game presents, from the name prompt to
-// the end (each typed key's echo is a frame of its own). ncurses gets them on a pseudo-terminal of 80 x 25 in raw mode: each
+// the end, the keys typed a little apart as a player types them (each echo a
+// frame of its own). ncurses gets them on a pseudo-terminal of 80 x 25 in raw mode: each
 // frame's cells with the same colours (one pair per foreground and
 // background) and blink, the cursor where the game shows it, one wrefresh.
 //
@@ -28,26 +29,13 @@
 
 #include "console/cp437.h"
 #include "console/tty/renderer.h"
+#include "perf_frames.h"
 #include "perf_route.h"
 
 using namespace vorskala;
 using namespace vorskala::bench;
 
 namespace {
-
-std::size_t glyphBytes(const Cell& c) {
-    std::string s;
-    appendUtf8(s, kCp437ToUnicode[c.ch]);
-    return s.size();
-}
-
-bool blank(const Cell& c) { return c.ch == ' ' || c.ch == 0 || c.ch == 0xFF; }
-
-// What a player can tell apart: a blank shows its background only.
-bool looksSame(const Cell& a, const Cell& b) {
-    if (blank(a) && blank(b)) return a.attr.bg == b.attr.bg;
-    return a == b;
-}
 
 // The PC's colour order (blue before red) in ANSI's.
 constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -226,7 +214,7 @@ int main(int argc, char** argv) {
     const int dumpFrame = std::getenv("DUMP") ? std::atoi(std::getenv("DUMP")) : -1;
     std::setlocale(LC_ALL, "C.UTF-8");
 
-    const std::vector<Screen> frames = replayFrames(winningKeys());
+    const std::vector<Screen> frames = replayFrames(winningKeys(true));
     if (frames.empty()) {
         std::fputs("ncurses_bytes: the replayed game did not end in the win\n", stderr);
         return 2;
@@ -237,8 +225,8 @@ int main(int argc, char** argv) {
     struct Sum {
         std::uint64_t bytes = 0, fewer = 0, more = 0;  // frames where ncurses sent fewer / more than the renderer
     } sumPlain, sumTuned;
-    std::uint64_t changedCells = 0, changedBytes = 0, visibleCells = 0, visibleBytes = 0, sumOurs = 0,
-                  framesChanged = 0, blankRuns = 0, blankRunBytes = 0;
+    Change total;
+    std::uint64_t sumOurs = 0, framesChanged = 0, blankRuns = 0, blankRunBytes = 0;
     std::string out;
     const auto tally = [](Sum& sum, const std::string& theirs, const std::string& mine) {
         sum.bytes += theirs.size();
@@ -249,19 +237,7 @@ int main(int argc, char** argv) {
         std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "ours", "ncurses", "tuned", "row 1");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Screen& s = frames[i];
-        std::uint64_t cells = 0, bytes = 0;
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) {
-                const Cell& now = s.cell(r, c);
-                if (i == 0 || !(now == frames[i - 1].cell(r, c))) {
-                    ++cells;
-                    bytes += glyphBytes(now);
-                }
-                if (i == 0 || !looksSame(now, frames[i - 1].cell(r, c))) {
-                    ++visibleCells;
-                    visibleBytes += glyphBytes(now);
-                }
-            }
+        const Change change = changeOf(i == 0 ? nullptr : &frames[i - 1], s);
         out.clear();
         ours.render(s, out);
         // Runs of 8 or more blanks the renderer writes out, which an erase
@@ -276,15 +252,15 @@ int main(int argc, char** argv) {
             k += run ? run : 1;
         }
         const std::string a = plain.draw(s), b = tuned.draw(s);
-        changedCells += cells;
-        changedBytes += bytes;
-        framesChanged += cells > 0;
+        total += change;
+        framesChanged += change.cells > 0;
         sumOurs += out.size();
         tally(sumPlain, a, out);
         tally(sumTuned, b, out);
         if (perFrame)
-            std::printf("%5zu %7llu %8llu %8zu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(cells),
-                        static_cast<unsigned long long>(bytes), out.size(), a.size(), b.size(), head(s, 1, 40).c_str());
+            std::printf("%5zu %7llu %8llu %8zu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(change.cells),
+                        static_cast<unsigned long long>(change.bytes), out.size(), a.size(), b.size(),
+                        head(s, 1, 40).c_str());
         if (static_cast<int>(i) == dumpFrame) {
             dump("ours", out);
             dump("ncurses", a);
@@ -292,10 +268,10 @@ int main(int argc, char** argv) {
         }
     }
     const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
-    const double cb = static_cast<double>(changedBytes);
+    const double cb = static_cast<double>(total.bytes);
     std::printf("frames presented over the winning game: %zu (%llu with a change)\n", frames.size(), u(framesChanged));
-    std::printf("UTF-8 bytes of the changed cells:       %llu (%llu cells)\n", u(changedBytes), u(changedCells));
-    std::printf("... of the cells that look different:  %llu (%llu cells)\n", u(visibleBytes), u(visibleCells));
+    std::printf("UTF-8 bytes of the changed cells:       %llu (%llu cells)\n", u(total.bytes), u(total.cells));
+    std::printf("... of the cells that look different:  %llu (%llu cells)\n", u(total.visibleBytes), u(total.visibleCells));
     std::printf("sent by the renderer:                   %llu = %.3f x the changed cells\n", u(sumOurs),
                 static_cast<double>(sumOurs) / cb);
     const auto report = [&](const char* what, const Sum& sum) {

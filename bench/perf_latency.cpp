@@ -10,7 +10,6 @@
 #include <termios.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,16 +82,9 @@ void bareEcho(int samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* binary = nullptr;
-    int samples = 2000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--binary") == 0) binary = argv[i + 1];
-        else if (std::strcmp(argv[i], "--samples") == 0) samples = std::atoi(argv[i + 1]);
-    }
-    if (!binary) {
-        std::fputs("usage: bench_perf_latency --binary PATH-TO-VORSKALA [--samples N]\n", stderr);
-        return 2;
-    }
+    const GameArgs args(argc, argv, "bench_perf_latency", "--samples", 2000);
+    const char* binary = args.binary;
+    const int samples = static_cast<int>(args.value);
     Pty pty;
     if (!pty.ok()) return std::puts("latency: no pseudo-terminal"), 1;
     pid_t pid = startGame(binary, pty);

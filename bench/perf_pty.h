@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,24 @@ public:
 
 private:
     std::filesystem::path home_;
+};
+
+// The command line of a program that measures the built game:
+// --binary PATH and one more option with a number, `option`.
+struct GameArgs {
+    const char* binary = nullptr;
+    double value;
+    // Leaves the program with a usage line if --binary is missing.
+    GameArgs(int argc, char** argv, const char* program, std::string_view option, double fallback) : value(fallback) {
+        for (int i = 1; i + 1 < argc; i += 2) {
+            if (std::string_view(argv[i]) == "--binary") binary = argv[i + 1];
+            else if (argv[i] == option) value = std::atof(argv[i + 1]);
+        }
+        if (!binary) {
+            std::fprintf(stderr, "usage: %s --binary PATH-TO-VORSKALA [%s N]\n", program, std::string(option).c_str());
+            std::exit(2);
+        }
+    }
 };
 
 // Median, 99th percentile and maximum of samples (sorted in place).

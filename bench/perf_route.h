@@ -29,15 +29,19 @@ struct TimedKey {
     bool atPrompt = false;  // typed while the game waited for input with no deadline
 };
 
-// A player on a Session who keeps every key typed, with its time.
+// A player on a Session who keeps every key typed, with its time. The keys
+// of a line come all at once, as a test types them; with `keyByKey` the
+// replay hands each key typed at a prompt over only once the game waits there
+// again, as from a player whose keys come a little apart (the game echoes
+// each; what it does with them is the same).
 class RoutePlayer {
 public:
-    explicit RoutePlayer(test::Session& s) : s_(s) {}
+    explicit RoutePlayer(test::Session& s, bool keyByKey = false) : s_(s), keyByKey_(keyByKey) {}
 
     // A key typed first after the game came to wait at a prompt reaches it
     // there; the rest of a line typed at once is in the buffer with it.
     void press(const KeyEvent& key) {
-        keys_.push_back({key, s_.clock().now(), played_ && s_.waitingForInput()});
+        keys_.push_back({key, s_.clock().now(), (played_ || keyByKey_) && s_.waitingForInput()});
         played_ = false;
         s_.press(key);
     }
@@ -83,6 +87,7 @@ public:
 
 private:
     test::Session& s_;
+    bool keyByKey_;
     bool played_ = false;  // the game has played since the last key
     std::vector<TimedKey> keys_;
 };
@@ -256,9 +261,9 @@ inline std::vector<Screen> replayFrames(const std::vector<TimedKey>& keys) {
 }
 
 // The winning game's keys, played once through the harness.
-inline std::vector<TimedKey> winningKeys() {
+inline std::vector<TimedKey> winningKeys(bool keyByKey) {
     test::Session s;
-    RoutePlayer p(s);
+    RoutePlayer p(s, keyByKey);
     playWinningGame(p);
     return p.keys();
 }

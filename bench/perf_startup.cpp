@@ -6,7 +6,6 @@
 //
 //   bench_perf_startup --binary PATH-TO-VORSKALA [--runs N]
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,16 +47,9 @@ void show(const char* what, std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* binary = nullptr;
-    int runs = 100;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--binary") == 0) binary = argv[i + 1];
-        else if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
-    }
-    if (!binary) {
-        std::fputs("usage: bench_perf_startup --binary PATH-TO-VORSKALA [--runs N]\n", stderr);
-        return 2;
-    }
+    const GameArgs args(argc, argv, "bench_perf_startup", "--runs", 100);
+    const char* binary = args.binary;
+    const int runs = static_cast<int>(args.value);
     show("sound as the machine has it", startUps(binary, runs, {}));
 
     NullSoundHome home;

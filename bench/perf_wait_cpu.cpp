@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -106,16 +105,9 @@ void play(const char* binary, double seconds, const std::vector<std::string>& en
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* binary = nullptr;
-    double seconds = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--binary") == 0) binary = argv[i + 1];
-        else if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-    }
-    if (!binary) {
-        std::fputs("usage: bench_perf_wait_cpu --binary PATH-TO-VORSKALA [--seconds N]\n", stderr);
-        return 2;
-    }
+    const GameArgs args(argc, argv, "bench_perf_wait_cpu", "--seconds", 10);
+    const char* binary = args.binary;
+    const double seconds = args.value;
     play(binary, seconds, {}, "sound as the machine has it");
     NullSoundHome home;
     play(binary, seconds, home.env(), "ALSA's default device the null device");

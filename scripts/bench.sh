@@ -33,9 +33,16 @@ if [ "${1:-}" != "--table" ]; then
   run perf_wait_cpu "$b/bench_perf_wait_cpu" --seconds 10 --binary "$game"
   run sound_timing "$b/bench_sound_timing" null 3
   run sound_render "$b/bench_sound_render" --benchmark_min_time=0.5
+  run perf_wakeups "$b/bench_perf_wakeups"
   run perf_latency "$b/bench_perf_latency" --binary "$game"
   run perf_startup "$b/bench_perf_startup" --binary "$game"
   run perf_win "$b/bench_perf_win" 30
+  echo
+  echo "== win_test: $dir/tests/vorskala_tests --gtest_filter='WinningGame.*' --gtest_repeat=30"
+  "$dir/tests/vorskala_tests" --gtest_filter='WinningGame.*' --gtest_repeat=30 >"$out/win_test.txt" 2>&1 || true
+  grep -E '^\[ +OK \] WinningGame' "$out/win_test.txt" | sed -E 's/.*\(([0-9]+) ms\)/\1/' | sort -n |
+    awk '{ v[NR] = $1 } END { printf "the winning game test, %d runs: median %d ms, max %d ms\n", NR, v[int((NR + 1) / 2)], v[NR] }' |
+    tee -a "$out/win_test.txt"
   run perf_clock "$b/bench_perf_clock"
   run soak "$b/bench_soak" 1000000
   run perf_soak "$b/bench_perf_soak" 1000000
@@ -49,76 +56,69 @@ pick() { grep -m1 -E "$2" "$out/$1.txt" || true; }
 # num LINE REGEX: what the group in REGEX matches in LINE (REGEX starting
 # where no digit precedes)
 num() { sed -nE "s#^(.*[^0-9.+-])?$2.*#\2#p" <<<"$1" | head -1; }
-rows=()
-row() { rows+=("$1|$2|$3|$4"); }
-# met VALUE OP LIMIT
+# met VALUE OP LIMIT: yes, **no**, or ? where nothing was measured
 met() {
   if [ -z "$1" ]; then echo "?"; elif awk -v v="$1" -v l="$3" "BEGIN { exit !(v $2 l) }"; then echo yes; else echo "**no**"; fi
 }
+rows=()
+# row LABEL TARGET VALUE OP LIMIT [MORE]: a row of the table, MORE after the value
+row() { rows+=("$1|$2|$3${6:+ ($6)}|$([ "$4" = - ] && echo — || met "$3" "$4" "$5")"); }
+# fig FILE LINE-REGEX NUMBER-REGEX LABEL TARGET OP LIMIT [MORE-REGEX...]:
+# the number on the first line of FILE that matches, against the target
+fig() {
+  local l v more="" x
+  l=$(pick "$1" "$2")
+  v=$(num "$l" "$3")
+  for x in "${@:8}"; do more+="${more:+, }$(num "$l" "$x")"; done
+  row "$4" "$5" "$v" "$6" "$7" "$more"
+}
 
-l=$(pick ncurses_bytes '^sent by the renderer')
-r=$(num "$l" '= ([0-9.]+) x')
-row "bytes sent / bytes of the changed cells, whole winning game" "≤ 1.15" "$r" "$(met "$r" '<=' 1.15)"
-l=$(pick render_bytes '^bytes sent by the renderer')
-r=$(num "$l" '\(([0-9.]+) x the changed')
-row "… the same over the opening frames (name to inventory)" "≤ 1.15" "$r" "$(met "$r" '<=' 1.15)"
-l=$(pick ncurses_bytes 'a pair for every colour')
-r=$(num "$l" 'renderer / ncurses ([0-9.]+)')
-row "renderer / ncurses (xterm-256color, a pair for every colour)" "≤ 1" "$r" "$(met "$r" '<=' 1)"
-l=$(pick ncurses_bytes 'grey on black as pair 0')
-r=$(num "$l" 'renderer / ncurses ([0-9.]+)')
-row "renderer / ncurses (xterm-256color, grey on black as pair 0)" "≤ 1" "$r" "$(met "$r" '<=' 1)"
-l=$(pick ncurses_bytes_screen 'grey on black as pair 0')
-r=$(num "$l" 'renderer / ncurses ([0-9.]+)')
-row "renderer / ncurses (TERM=screen, grey on black as pair 0)" "≤ 1" "$r" "$(met "$r" '<=' 1)"
+fig ncurses_bytes '^sent by the renderer' '= ([0-9.]+) x' \
+  "bytes sent / bytes of the changed cells, whole winning game" "≤ 1.15" '<=' 1.15
+fig render_bytes '^bytes sent by the renderer' '\(([0-9.]+) x the changed' \
+  "… the same over the opening frames (name to inventory)" "≤ 1.15" '<=' 1.15
+fig ncurses_bytes 'a pair for every colour' 'renderer / ncurses ([0-9.]+)' \
+  "renderer / ncurses (xterm-256color, a pair for every colour)" "≤ 1" '<=' 1
+fig ncurses_bytes 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
+  "renderer / ncurses (xterm-256color, grey on black as pair 0)" "≤ 1" '<=' 1
+fig ncurses_bytes_screen 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
+  "renderer / ncurses (TERM=screen, grey on black as pair 0)" "≤ 1" '<=' 1
 
 r=$(grep -E 'prompt|pause' "$out/perf_wait_cpu.txt" | sed -nE 's/.*= ([0-9.]+) % of a core.*/\1/p' | sort -g | tail -1)
 row "CPU, the game at its name prompt and in a 20 s pause, with and without a sound device (worst of 4, % of a core)" \
-  "< 0.1" "$r" "$(met "$r" '<' 0.1)"
-l=$(pick perf_clock 'with the win tune')
-r=$(num "$l" '([0-9.]+) % over the [0-9.]+ s the tune')
-row "CPU, the console while the win tune plays in the background" "< 0.1" "$r" "$(met "$r" '<' 0.1)"
-l=$(pick perf_clock 'with the win tune')
-r=$(num "$l" '= ([0-9.]+) % of a core over the pause')
-row "… averaged over the win screen's 9 s pause" "< 0.1" "$r" "$(met "$r" '<' 0.1)"
-l=$(pick sound_timing '^20 s of background')
-r=$(num "$l" '\(([0-9.]+)% of one core')
-row "CPU, 20 s of background music (speaker alone)" "< 0.1" "$r" "$(met "$r" '<' 0.1)"
+  "< 0.1" "$r" '<' 0.1
+fig perf_clock 'with the win tune' '([0-9.]+) % over the [0-9.]+ s the tune' \
+  "CPU, the console while the win tune plays in the background" "< 0.1" '<' 0.1
+fig perf_clock 'with the win tune' '= ([0-9.]+) % of a core over the pause' \
+  "… averaged over the win screen's 9 s pause" "< 0.1" '<' 0.1
+fig sound_timing '^20 s of background' '\(([0-9.]+)% of one core' \
+  "CPU, 20 s of background music (speaker alone)" "< 0.1" '<' 0.1
 
-l=$(pick perf_latency 'the game: every key')
-r=$(num "$l" 'p99 ([0-9]+) us')
-row "key to echo on a pty, p99 (µs; $(num "$l" '(p50 [0-9]+ us)'), $(num "$l" '(max [0-9]+ us)'))" "< 1000" "$r" "$(met "$r" '<' 1000)"
+fig perf_latency 'the game: every key' 'p99 ([0-9]+) us' \
+  "key to echo on a pty, p99 (µs)" "< 1000" '<' 1000 '(p50 [0-9]+ us)' '(max [0-9]+ us)'
 
-worst=$(grep -hE 'worst error|error [+-]' "$out/perf_clock.txt" | sed -nE 's/.*= ([0-9.]+) ticks.*/\1/p' | sort -g | tail -1)
-row "pauses, delays and timers, worst error (ticks)" "≤ 1" "$worst" "$(met "$worst" '<=' 1)"
-l=$(pick perf_clock 'timer of 59 s')
-r=$(num "$l" '= ([0-9.]+) ticks')
-row "… the 59 s countdown (ticks)" "≤ 1" "$r" "$(met "$r" '<=' 1)"
-l=$(pick perf_clock 'seven tone')
-r=$(num "$l" '= ([0-9.]+) ticks')
-row "tones handed to the speaker after their tick (ticks)" "≤ 1" "$r" "$(met "$r" '<=' 1)"
-late=$(awk '/stretch [2-7]:/ { k = $2 + 0; d = $4 - (k - 1) * 549.4505; if (d > m) m = d } END { printf "%.4f", m / 54.945 }' \
+r=$(grep -hE 'worst error|error [+-]' "$out/perf_clock.txt" | sed -nE 's/.*= ([0-9.]+) ticks.*/\1/p' | sort -g | tail -1)
+row "pauses, delays and timers, worst error (ticks)" "≤ 1" "$r" '<=' 1
+fig perf_clock 'timer of 59 s' '= ([0-9.]+) ticks' "… the 59 s countdown (ticks)" "≤ 1" '<=' 1
+fig perf_clock 'seven tone' '= ([0-9.]+) ticks' "tones handed to the speaker after their tick (ticks)" "≤ 1" '<=' 1
+r=$(awk '/stretch [2-7]:/ { k = $2 + 0; d = $4 - (k - 1) * 549.4505; if (d > m) m = d } END { printf "%.4f", m / 54.945 }' \
   "$out/perf_clock.txt")
-row "tones sounding after their tick, worst of tones 2–7 (ticks)" "≤ 1" "$late" "$(met "$late" '<=' 1)"
+row "tones sounding after their tick, worst of tones 2–7 (ticks)" "≤ 1" "$r" '<=' 1
 
-l=$(pick perf_win 'through the harness')
-r=$(num "$l" 'max ([0-9.]+) ms')
-row "a whole winning game in virtual time, slowest of 30 (ms; $(num "$l" '(median [0-9.]+ ms)'))" "< 100" "$r" "$(met "$r" '<' 100)"
+fig perf_win 'through the harness' 'max ([0-9.]+) ms' \
+  "a whole winning game in virtual time, slowest of 30 (ms)" "< 100" '<' 100 '(median [0-9.]+ ms)'
+fig win_test '^the winning game test' 'max ([0-9]+) ms' \
+  "… the winning game test of tests/games as gtest times it, slowest of 30 (ms)" "< 100" '<' 100 '(median [0-9]+ ms)'
+fig perf_startup 'as the machine has it' 'max ([0-9.]+) ms' \
+  "start-up to the name prompt, slowest of 100 (ms)" "< 10" '<' 10 '(median [0-9.]+ ms)'
 
-l=$(pick perf_startup 'as the machine has it')
-r=$(num "$l" 'max ([0-9.]+) ms')
-row "start-up to the name prompt, slowest of 100 (ms; $(num "$l" '(median [0-9.]+ ms)'))" "< 10" "$r" "$(met "$r" '<' 10)"
-
-l=$(pick perf_soak '^growth')
-r=$(num "$l" 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10')
-row "memory growth, one transfer to a million: anonymous (KiB)" "≤ 64" "$r" "$(met "$r" '<=' 64)"
-r=$(num "$l" 'first to end: resident ([+-]?[0-9]+) KiB')
-row "… resident, for comparison: the code of every place paged in counts too (KiB)" "—" "$r" "—"
-r=$(num "$l" '10 000 to end: resident ([+-]?[0-9]+) KiB')
-row "… resident from the 10 000th transfer to the millionth (KiB)" "≤ 64" "$r" "$(met "$r" '<=' 64)"
-l=$(pick soak 'growth')
-r=$(num "$l" 'growth ([+-]?[0-9]+) KiB')
-row "… resident through the harness (bench_soak), for comparison (KiB)" "—" "$r" "—"
+fig perf_soak '^growth' 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10' \
+  "memory growth, one transfer to a million: anonymous (KiB)" "≤ 64" '<=' 64
+fig perf_soak '^growth' '10 000 to end: resident ([+-]?[0-9]+) KiB' \
+  "… resident from the 10 000th transfer to the millionth (KiB)" "≤ 64" '<=' 64
+fig perf_soak '^growth' 'first to end: resident ([+-]?[0-9]+) KiB' \
+  "… resident from the first, the code of every place paged in counted too (KiB)" "—" - -
+fig soak 'growth' 'growth ([+-]?[0-9]+) KiB' "… resident through the harness (bench_soak) (KiB)" "—" - -
 
 echo
 echo "| figure | target | measured | met |"
