@@ -11,6 +11,9 @@ namespace vorskala {
 namespace {
 // Long output that does not wait still reaches the terminal this often.
 constexpr Nanos kFlushInterval = 33'000'000;
+// How long before its start a tone is handed to the speaker (which renders
+// 40 ms ahead).
+constexpr Nanos kToneLead = 50'000'000;
 }  // namespace
 
 Console::Console(Terminal& terminal, Clock& clock, Speaker& speaker)
@@ -253,8 +256,18 @@ void Console::playMusic(std::string_view music) {
 void Console::tone(int frequency, double ticks) {
     pollEvents();
     SoundQueue::checkTone(frequency, ticks);
-    waitUntil(sound_.toneStart(clock_.now()), false, false);
-    sound_.tone(frequency, ticks, clock_.now());
+    const Nanos start = sound_.toneStart(clock_.now());
+    if (ticks == 0) {
+        waitUntil(start, false, false);
+        sound_.tone(frequency, ticks, clock_.now());
+        return;
+    }
+    // The tone is handed over a little before it starts, at the time the
+    // queue gives it, so a speaker that renders ahead plays tones back to
+    // back; the call still returns when the tone starts.
+    waitUntil(start - kToneLead, false, false);
+    sound_.tone(frequency, ticks, start);
+    waitUntil(start, false, false);
 }
 
 // ---- chance ----
