@@ -93,7 +93,13 @@ void Console::accept(const KeyEvent& key) {
 }
 
 void Console::collectPending() {
-    while (auto key = terminal_.nextKey(clock_.now())) accept(*key);
+    // Only while there is room: what does not fit waits in the terminal and
+    // is taken as the game reads, so nothing of a paste is lost.
+    while (buffer_.size() < kBufferLimit) {
+        auto key = terminal_.nextKey(clock_.now());
+        if (!key) break;
+        accept(*key);
+    }
 }
 
 Console::WaitEnd Console::waitUntil(Nanos deadline, bool keyEnds, bool trapEnds) {
