@@ -4,3 +4,23 @@ foreach(case play sigterm sighup sigint ctrl_c suspend small_window flood not_a_
   add_test(NAME e2e.${case} COMMAND bash ${VORSKALA_E2E_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
   set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
 endforeach()
+
+# Bad input and faults: floods, broken bytes, signals in pauses, a terminal
+# that goes away, job control and resizing in a pause, refused terminals and
+# locales, memcheck.
+set(VORSKALA_ROBUSTNESS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/robustness.sh)
+set(VORSKALA_ROBUSTNESS_CASES
+    bad_input control_strings paste_256k paste_10mb
+    sigterm_intro_page sighup_intro_page sigint_intro_page
+    sigterm_jingle sighup_jingle sigint_jingle
+    sigterm_credits sighup_credits sigint_credits
+    hangup_prompt hangup_intro_page input_gone_prompt input_gone_intro_page
+    suspend_pause suspend_modes stop_cont_modes resize_pause
+    term_dumb term_vt100 term_unset locale_posix locale_latin1
+    valgrind)
+foreach(case ${VORSKALA_ROBUSTNESS_CASES})
+  add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
+  set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
+endforeach()
+set_tests_properties(e2e.robustness.paste_256k e2e.robustness.paste_10mb e2e.robustness.valgrind
+                     PROPERTIES TIMEOUT 240)

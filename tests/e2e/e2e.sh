@@ -1,126 +1,10 @@
 #!/usr/bin/env bash
-# End-to-end checks of the built game: it runs in a pseudo-terminal of tmux (a
-# real terminal emulator), keys are typed with send-keys and the screen is
-# read back with capture-pane, as a player would see it.
+# End-to-end checks of the built game in a real terminal emulator (tmux); the
+# helpers are in lib.sh.
 #
 #   e2e.sh CASE PATH-TO-VORSKALA
-#
-# Every wait polls the screen (or a file) with a timeout; nothing sleeps for a
-# fixed time. Exit status 77 means "skipped" (no tmux here).
 set -euo pipefail
-
-case_name=$1
-bin=$(realpath "$2")
-work=$(mktemp -d)
-sock="vorskala-e2e-$$"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset TMUX
-
-cleanup() {
-    tmux -L "$sock" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-started=""
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    if [ -n "$started" ]; then
-        echo "--- the screen ---" >&2
-        screen >&2 || true
-    fi
-    exit 1
-}
-
-need_tmux() { command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }; }
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-screen() { t capture-pane -p -t e2e; }
-# Row N as the terminal shows it (1-based), trailing blanks dropped.
-row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
-cursor() { t display-message -p -t e2e '#{cursor_y},#{cursor_x}'; }
-shows() { screen | grep -qF -- "$1"; }
-
-# Starts COMMAND in a COLS x ROWS pane.
-start() {
-    need_tmux
-    local cols=$1 rows=$2
-    shift 2
-    t new-session -d -s e2e -x "$cols" -y "$rows" "$@"
-    started=1
-}
-
-wait_for() {  # TEXT [SECONDS]: until the screen shows TEXT
-    local deadline=$((SECONDS + ${2:-10}))
-    until shows "$1"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for: $1"
-        sleep 0.05
-    done
-}
-
-wait_gone() {  # TEXT [SECONDS]: until the screen no longer shows TEXT
-    local deadline=$((SECONDS + ${2:-10}))
-    while shows "$1"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for this to go: $1"
-        sleep 0.05
-    done
-}
-
-# Presses KEY again and again until TEXT shows: cuts every pause on the way.
-# Down is the key for it: the line editor ignores it, so the presses that land
-# in the keyboard buffer instead of ending a pause do no harm.
-press_until() {  # KEY TEXT [SECONDS]
-    local deadline=$((SECONDS + ${3:-20}))
-    until shows "$2"; do
-        ((SECONDS < deadline)) || fail "timed out pressing $1 until: $2"
-        t send-keys -t e2e "$1"
-        sleep 0.1
-    done
-}
-
-wait_file() {  # FILE [SECONDS]: until FILE exists and is not empty
-    local deadline=$((SECONDS + ${2:-10}))
-    until [ -s "$1" ]; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $1"
-        sleep 0.05
-    done
-}
-
-type_line() {
-    t send-keys -t e2e -l "$1"
-    t send-keys -t e2e Enter
-}
-
-type_until() {  # KEYS TEXT: types KEYS (no Enter) and waits until TEXT shows
-    t send-keys -t e2e -l "$1"
-    wait_for "$2"
-}
-
-shell_line() {  # LINE FILE: runs LINE at the shell's prompt, waits for FILE
-    type_line "$1"
-    wait_file "$2"
-}
-
-# The game between two snapshots of the terminal's settings; its pid and exit
-# status go to files. The pane then stays open so the last screen can be read.
-wrapped() {
-    cat >"$work/run.sh" <<EOF
-stty -g >"$work/before"
-(echo \$BASHPID >"$work/pid"; exec "$bin")
-echo \$? >"$work/status"
-stty -g >"$work/after"
-exec sleep 60
-EOF
-    start "$1" "$2" bash "$work/run.sh"
-}
-
-expect_eq() {  # WHAT WANT HAVE
-    [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
-}
-
-settings_restored() {
-    wait_file "$work/after"
-    expect_eq "terminal settings after the game" "$(cat "$work/before")" "$(cat "$work/after")"
-}
+source "$(dirname "$0")/lib.sh"
 
 # ---- the cases ----
 
@@ -179,10 +63,7 @@ case_ctrl_c() {
 # Ctrl+Z gives the terminal back while the game is stopped; fg takes it again
 # and draws the screen anew.
 case_suspend() {
-    start 80 25 env PS1='shell> ' bash --norc --noprofile -i
-    wait_for 'shell>'
-    shell_line "stty -g >$work/before" "$work/before"
-    type_line "$bin"
+    game_in_shell
     wait_for "Anna nimesi:"
     type_until "Mat" "Anna nimesi: Mat"
     t send-keys -t e2e C-z
@@ -276,5 +157,4 @@ case_options() {
     done
 }
 
-"case_$case_name"
-echo "e2e $case_name: passed"
+run_case
