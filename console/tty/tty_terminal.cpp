@@ -144,11 +144,16 @@ void TtyTerminal::takeTerminal() {
     if (handlers_) gCrash.armed = 1;
     renderer_.invalidate();
     noticeShown_ = false;
-    writeAll(escapes(true, protocolPushed_));
+    // The terminal's modes are set once per hold: a SIGCONT after a stop we
+    // did not make (kill -STOP) re-applies the settings the shell may have
+    // changed, but must not push the keyboard protocol's flags a second time.
+    if (!modesSet_) writeAll(escapes(true, protocolPushed_));
+    modesSet_ = true;
 }
 
 void TtyTerminal::leaveTerminal() {
-    std::string bytes = escapes(false, protocolPushed_);
+    std::string bytes = modesSet_ ? escapes(false, protocolPushed_) : std::string();
+    modesSet_ = false;
     renderer_.leave(bytes);
     writeQuietly(bytes);
     gCrash.armed = 0;
