@@ -11,6 +11,9 @@ namespace vorskala {
 namespace {
 // Long output that does not wait still reaches the terminal this often.
 constexpr Nanos kFlushInterval = 33'000'000;
+// How long before its start a tone is handed to the speaker (which renders
+// 40 ms ahead).
+constexpr Nanos kToneLead = 50'000'000;
 }  // namespace
 
 Console::Console(Terminal& terminal, Clock& clock, Speaker& speaker)
@@ -90,7 +93,13 @@ void Console::accept(const KeyEvent& key) {
 }
 
 void Console::collectPending() {
-    while (auto key = terminal_.nextKey(clock_.now())) accept(*key);
+    // Only while there is room: what does not fit waits in the terminal and
+    // is taken as the game reads, so nothing of a paste is lost.
+    while (buffer_.size() < kBufferLimit) {
+        auto key = terminal_.nextKey(clock_.now());
+        if (!key) break;
+        accept(*key);
+    }
 }
 
 Console::WaitEnd Console::waitUntil(Nanos deadline, bool keyEnds, bool trapEnds) {
@@ -110,6 +119,9 @@ Console::WaitEnd Console::waitUntil(Nanos deadline, bool keyEnds, bool trapEnds)
 }
 
 KeyEvent Console::nextInputKey() {
+    // Take what has arrived before waiting: a paste is edited in batches and
+    // the screen is brought up to date once a batch, not once a key.
+    if (buffer_.empty()) collectPending();
     while (buffer_.empty()) waitUntil(kForever, true, false);
     KeyEvent key = buffer_.front();
     buffer_.pop_front();
@@ -250,8 +262,18 @@ void Console::playMusic(std::string_view music) {
 void Console::tone(int frequency, double ticks) {
     pollEvents();
     SoundQueue::checkTone(frequency, ticks);
-    waitUntil(sound_.toneStart(clock_.now()), false, false);
-    sound_.tone(frequency, ticks, clock_.now());
+    const Nanos start = sound_.toneStart(clock_.now());
+    if (ticks == 0) {
+        waitUntil(start, false, false);
+        sound_.tone(frequency, ticks, clock_.now());
+        return;
+    }
+    // The tone is handed over a little before it starts, at the time the
+    // queue gives it, so a speaker that renders ahead plays tones back to
+    // back; the call still returns when the tone starts.
+    waitUntil(start - kToneLead, false, false);
+    sound_.tone(frequency, ticks, start);
+    waitUntil(start, false, false);
 }
 
 // ---- chance ----

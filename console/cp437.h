@@ -60,6 +60,11 @@ constexpr std::optional<std::uint8_t> unicodeToCp437(char32_t cp) {
 // Appends the UTF-8 encoding of one code point.
 void appendUtf8(std::string& out, char32_t cp);
 
+// `n` copies of one CP437 character: the block rows of the game's frames.
+inline std::string repeated(std::string_view cp437Char, int n) {
+    return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, cp437Char.empty() ? ' ' : cp437Char.front());
+}
+
 // UTF-8 text of a CP437 byte string (for tests and the renderer).
 std::string cp437ToUtf8(std::string_view cp437);
 

@@ -24,6 +24,8 @@ bool LineEditor::typeChar(std::uint8_t ch) {
 
 LineEditor::Result LineEditor::key(const KeyEvent& key) {
     const std::size_t oldLength = text_.size();
+    const std::string before = text_;
+    const std::size_t posBefore = pos_;
     bool ok = true;
     if (key.kind == KeyEvent::Kind::character) {
         std::uint8_t c = key.ch;
@@ -87,7 +89,9 @@ LineEditor::Result LineEditor::key(const KeyEvent& key) {
     } else {
         return Result::editing;  // a lone modifier does nothing here
     }
-    redraw(oldLength);
+    // A refused key that changed nothing costs no drawing, so a flood of them
+    // past the 255th character stays cheap.
+    if (ok || text_ != before || pos_ != posBefore) redraw(oldLength);
     return ok ? Result::editing : Result::refused;
 }
 

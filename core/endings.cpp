@@ -45,9 +45,7 @@ Scene gameOver(Game& g) {
     c.setColor(8);
     // The stone: its top on row 8, its sides on rows 9-19, its foot on row 20.
     const std::string block{"█"_cp};
-    std::string top, foot;
-    for (int i = 0; i < 21; ++i) top += block;
-    for (int i = 0; i < 23; ++i) foot += block;
+    const std::string top = repeated(block, 21), foot = repeated(block, 23);
     const std::initializer_list<Mark> sky[] = {
         {{12, "."}, {51, "."}}, {{11, "."}, {58, "."}}, {{15, "."}, {52, "*"}}, {},
         {{16, "."}, {22, "."}}, {{2, "."}},             {{60, "."}},             {{9, "."}, {19, "."}, {53, "*"}},
@@ -66,11 +64,7 @@ Scene gameOver(Game& g) {
     c.printLine(std::string(26, ' ') + foot + std::string(16, ' '));
     c.setColor(2);
     auto ground = [](int dark, int light, int rest) {
-        std::string s;
-        for (int i = 0; i < dark; ++i) s += "▓"_cp;
-        for (int i = 0; i < light; ++i) s += "▒"_cp;
-        for (int i = 0; i < rest; ++i) s += "▓"_cp;
-        return s;
+        return repeated("▓"_cp, dark) + repeated("▒"_cp, light) + repeated("▓"_cp, rest);
     };
     c.printLine(ground(26, 24, 15));
     c.printLine(ground(27, 24, 14));

@@ -55,4 +55,12 @@ void inventoryScreen(Game& g) {
     c.sleepSeconds(20);
 }
 
+Scene hubChoice(Game& g, std::string_view answer, std::initializer_list<Choice> choices, Scene hub) {
+    if (answer == "i") {
+        inventoryScreen(g);
+        return hub;
+    }
+    return choose(answer, choices, hub);
+}
+
 }  // namespace vorskala

@@ -33,4 +33,8 @@ void silenceTraps(Game& game);
 // Returns to its caller after its pause.
 void inventoryScreen(Game& game);
 
+// A hub's answer: "i" shows the inventory and then the hub again; otherwise
+// the keyword table, and the hub again for anything else.
+Scene hubChoice(Game& game, std::string_view answer, std::initializer_list<Choice> choices, Scene hub);
+
 }  // namespace vorskala

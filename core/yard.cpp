@@ -13,11 +13,7 @@ namespace {
 // The 19 rows of the hub's frame and menu, each after five blanks.
 std::string hubRow(std::string_view inner) { return std::string(5, ' ') + std::string(inner); }
 
-std::string blocks(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "█"_cp;
-    return s;
-}
+std::string blocks(int n) { return repeated("█"_cp, n); }
 
 }  // namespace
 
@@ -57,11 +53,7 @@ Scene yardHub(Game& g) {
     c.moveCursor(1, 35);
     c.setColor(7);
     s.hubCommand = c.readLine(": ");
-    if (s.hubCommand == "i") {
-        inventoryScreen(g);
-        return yardHub;
-    }
-    return choose(s.hubCommand,
+    return hubChoice(g, s.hubCommand,
                   {
                       {"mummo", grannyHouse},
                       {"bio", cinemaMenu},

@@ -34,7 +34,7 @@ std::optional<KeyEvent> ScriptedTerminal::nextKey(Nanos deadline) {
             return key;
         }
         if (deadline <= now) return std::nullopt;
-        if (deadline <= limit_) {
+        if (deadline != kForever && deadline <= limit_) {
             clock_.advanceTo(deadline);
             return std::nullopt;
         }

@@ -230,6 +230,13 @@ void KeyDecoder::timePassed() {
             // Esc O with nothing after it was Alt+Shift+O.
             if (seq_.empty()) emit(KeyEvent::special(scanCodeOfChar('o'), mods::alt | mods::shift));
             break;
+        case State::controlString:
+            // Nothing came after the introducer: it was the key Alt+] (or P, _, ^, X).
+            if (!stringBody_) {
+                state_ = State::escape;
+                afterEscapeKey(stringIntroducer_);
+            }
+            break;
         default: break;  // an unfinished sequence or character is dropped
     }
     state_ = State::ground;
@@ -247,7 +254,27 @@ void KeyDecoder::byte(std::uint8_t b) {
             else ground(b);
             break;
         case State::utf8: inUtf8(b); break;
+        case State::controlString: inControlString(b); break;
     }
+}
+
+// A control string from the terminal (a title, a colour report, a hyperlink
+// in a paste) is swallowed whole up to its BEL or ST; one that never ends is
+// given up when the line goes silent, like a lone Esc.
+void KeyDecoder::inControlString(std::uint8_t b) {
+    if (stringEsc_) {
+        stringEsc_ = false;
+        if (b == '\\') {
+            state_ = State::ground;
+            return;
+        }
+        state_ = State::escape;  // the string broke off; a new sequence starts
+        afterEscape(b);
+        return;
+    }
+    stringBody_ = true;
+    if (b == 0x07) state_ = State::ground;
+    else if (b == kEsc) stringEsc_ = true;
 }
 
 void KeyDecoder::ground(std::uint8_t b) {
@@ -285,6 +312,17 @@ void KeyDecoder::codePoint(char32_t cp, std::uint8_t mods, std::uint8_t scanCode
 }
 
 void KeyDecoder::afterEscape(std::uint8_t b) {
+    if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+        state_ = State::controlString;
+        stringIntroducer_ = b;
+        stringBody_ = false;
+        stringEsc_ = false;
+        return;
+    }
+    afterEscapeKey(b);
+}
+
+void KeyDecoder::afterEscapeKey(std::uint8_t b) {
     state_ = State::ground;
     if (b == '[') {
         state_ = State::csi;

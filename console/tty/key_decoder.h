@@ -44,14 +44,16 @@ public:
     std::size_t size() const { return out_.size(); }
 
 private:
-    enum class State : std::uint8_t { ground, escape, csi, ss3, linuxFn, utf8 };
+    enum class State : std::uint8_t { ground, escape, csi, ss3, linuxFn, utf8, controlString };
 
     void byte(std::uint8_t b);
     void ground(std::uint8_t b);
     void afterEscape(std::uint8_t b);
+    void afterEscapeKey(std::uint8_t b);
     void inCsi(std::uint8_t b);
     void inSs3(std::uint8_t b);
     void inUtf8(std::uint8_t b);
+    void inControlString(std::uint8_t b);
     void startUtf8(std::uint8_t b);
     void dispatchCsi(char final);
     void keyboardProtocolKey(std::string_view params);
@@ -64,6 +66,11 @@ private:
     std::deque<DecodedInput> out_;
     std::string seq_;        // parameter and intermediate bytes of a CSI or SS3
     bool overflow_ = false;  // seq_ grew too long: the sequence is dropped
+    // A control string (OSC, DCS, APC, PM, SOS): its introducer after Esc,
+    // whether anything followed it, and whether an Esc (of the ST) came.
+    std::uint8_t stringIntroducer_ = 0;
+    bool stringBody_ = false;
+    bool stringEsc_ = false;
     char32_t cp_ = 0;        // UTF-8 in progress
     char32_t cpMin_ = 0;     // smallest code point the lead byte allows
     int need_ = 0;

@@ -81,11 +81,17 @@ std::string escapes(bool take, bool protocol) {
     return protocol ? "\x1b[<u\x1b[?1036r" : "\x1b[?1036r";
 }
 
+// The kernel lets a poll() timeout run late by a thousandth of its length
+// (59 ms on the 59-second countdown, more than a tick), so a long wait is
+// taken a second at a time: each wake-up then ends within about a
+// millisecond, at one cheap wake-up a second.
+constexpr Nanos kLongestPoll = 1'000'000'000;
+
 int pollTimeout(Nanos until, Nanos now) {
     if (until == kForever) return -1;
     if (until <= now) return 0;
-    Nanos ms = (until - now + 999'999) / 1'000'000;  // round up: never wake early and spin
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+    Nanos wait = until - now < kLongestPoll ? until - now : kLongestPoll;
+    return static_cast<int>((wait + 999'999) / 1'000'000);  // round up: never wake early and spin
 }
 
 }  // namespace
@@ -138,11 +144,16 @@ void TtyTerminal::takeTerminal() {
     if (handlers_) gCrash.armed = 1;
     renderer_.invalidate();
     noticeShown_ = false;
-    writeAll(escapes(true, protocolPushed_));
+    // The terminal's modes are set once per hold: a SIGCONT after a stop we
+    // did not make (kill -STOP) re-applies the settings the shell may have
+    // changed, but must not push the keyboard protocol's flags a second time.
+    if (!modesSet_) writeAll(escapes(true, protocolPushed_));
+    modesSet_ = true;
 }
 
 void TtyTerminal::leaveTerminal() {
-    std::string bytes = escapes(false, protocolPushed_);
+    std::string bytes = modesSet_ ? escapes(false, protocolPushed_) : std::string();
+    modesSet_ = false;
     renderer_.leave(bytes);
     writeQuietly(bytes);
     gCrash.armed = 0;

@@ -92,6 +92,7 @@ private:
     bool jobControl_ = false;
     bool closed_ = false;
     bool protocolPushed_ = false;
+    bool modesSet_ = false;  // Alt as Esc and the protocol's flags are in force
     bool repliesPending_ = false;
     bool tooSmall_ = false;
     bool noticeShown_ = false;

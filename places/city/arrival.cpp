@@ -28,8 +28,7 @@ Scene cityHub(Game& g) {
     // Stays in force in the city's scenes until one of them sets another.
     c.setColor(9);
     c.printLine("█Nouset dösästä ulos ja kävelet keskustaan mitä teet?█ "_cp);
-    const char block = "█"_cp[0];
-    c.printLine(std::string(54, block));
+    c.printLine(repeated("█"_cp, 54));
     c.printLine("█peli = pelikaani                   █         █"_cp);
     c.printLine("█band = Suomen Bandidosin päämaja   ████████████"_cp);
     c.printText("█psy  = Psycho militaristi          █"_cp);
@@ -40,17 +39,12 @@ Scene cityHub(Game& g) {
     c.printLine("MK  █"_cp);
     if (s.heroinBags > 0 || s.hashJoints > 0) c.printLine("█rau = rautatien torille            ████████"_cp);
     c.printLine("█pois = ALKUUN                      ████████████"_cp);
-    c.printLine(std::string(37, block));
+    c.printLine(repeated("█"_cp, 37));
     // The prompt sits in the gap of the box's third line.
     c.moveCursor(3, 38);
-    const std::string line = c.readLine(": ");
-    if (line == "i") {
-        inventoryScreen(g);
-        return cityHub;
-    }
     // "rau" opens the den whether or not its line is shown; the den itself
     // tells a player without drugs that there is nothing to use.
-    return choose(line,
+    return hubChoice(g, c.readLine(": "),
                   {
                       {"rau", drugDen},
                       {"band", clubYard},

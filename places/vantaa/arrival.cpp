@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kFare = 5;
 
-std::string blocks(int n) { return std::string(static_cast<std::size_t>(n), "█"_cp.front()); }
+std::string blocks(int n) { return repeated("█"_cp, n); }
 
 }  // namespace
 
@@ -45,12 +45,7 @@ Scene vantaaHub(Game& g) {
     c.printLine("█pois = ALKUUN                      █ "_cp);
     c.printLine(blocks(37));
     c.moveCursor(5, 38);  // the gap of the "myyr" line
-    std::string answer = c.readLine(": ");
-    if (answer == "i") {
-        inventoryScreen(g);
-        return vantaaHub;
-    }
-    return choose(answer,
+    return hubChoice(g, c.readLine(": "),
                   {
                       {"myyr", shoppingCentre},
                       {"r", kioskMenu},

@@ -217,11 +217,24 @@ TEST_F(ConsoleTest, ClosedInputEndsTheProgram) {
     EXPECT_THROW(console.readLine(": "), ProgramEnd);
 }
 
-TEST_F(ConsoleTest, KeyboardBufferIsBounded) {
+TEST_F(ConsoleTest, KeyboardBufferIsBoundedAndLosesNothingThatWaits) {
     keys(typed(std::string(Console::kBufferLimit + 10, 'a')));
     console.pollEvents();
     EXPECT_EQ(console.bufferedKeys(), Console::kBufferLimit);
-    EXPECT_EQ(terminal.beeps(), 10);
+    EXPECT_EQ(terminal.pendingKeys(), 10u);  // the rest wait in the terminal
+    for (std::size_t i = 0; i < Console::kBufferLimit + 10; ++i) ASSERT_EQ(console.pollKey(), "a") << i;
+    EXPECT_EQ(console.pollKey(), "");
+    EXPECT_EQ(terminal.beeps(), 0);
+}
+
+TEST_F(ConsoleTest, AKeyArrivingDuringAPauseWithAFullBufferIsDroppedWithABeep) {
+    keys(typed(std::string(Console::kBufferLimit, 'a')));
+    console.pollEvents();
+    keysAt(1.0, {ch('b')});
+    console.sleepSeconds(4);
+    EXPECT_DOUBLE_EQ(seconds(), 1.0);  // the press still ends the pause
+    EXPECT_EQ(console.bufferedKeys(), Console::kBufferLimit);
+    EXPECT_EQ(terminal.beeps(), 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 # Cases that show a fault not mended yet: skipped (77) unless
 # VORSKALA_E2E_KNOWN_FAULTS=1 asks to run them.
-known_faults=(paste_10mb control_strings suspend_modes stop_cont_modes)
+known_faults=()
 
 # ---- on the way through the game ----
 

@@ -12,17 +12,10 @@
 namespace vorskala {
 namespace {
 
-// Faults found and not mended yet: the test shows the fault once the skip
-// goes (set VORSKALA_KNOWN_FAULTS=1 to run it now).
-bool skipKnownFault() {
-    const char* run = std::getenv("VORSKALA_KNOWN_FAULTS");
-    return !(run && std::string(run) == "1");
-}
 
 TEST(PasteAtAPrompt, KeysThatHaveArrivedAreTakenWithoutAFrameEach) {
     // Each frame compares all 2000 cells; one per pasted key made a 10 MB
     // paste take some 40 seconds of CPU before the game answered again.
-    if (skipKnownFault()) GTEST_SKIP() << "known fault: Console::nextInputKey presents before every key";
     VirtualClock clock;
     ScriptedTerminal terminal{clock};
     RecordedSpeaker speaker;
@@ -51,7 +44,6 @@ std::string keys(KeyDecoder& d) {
 }
 
 TEST(ControlStrings, AreDroppedWhole) {
-    if (skipKnownFault()) GTEST_SKIP() << "known fault: KeyDecoder reads ESC ] and ESC P as Alt+] and Alt+P";
     struct Case {
         const char* name;
         std::string_view bytes;

@@ -195,7 +195,7 @@ TEST(GangAttack, EachPassThrowsOneWithoutANewTest) {
     EXPECT_EQ(s.cursorCol(), 3);
     EXPECT_EQ(s.state().firecrackers, -1);
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     EXPECT_EQ(s.state().firecrackers, -1);
 }
 

@@ -42,7 +42,7 @@ TEST(Countdown, FiringAtAPromptRunsAfterEnterBeforeTheLineIsCompared) {
     s.state().hashTimerCount = 2;
     s.start(armHash);
     s.run(60);
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     EXPECT_EQ(s.state().hashTimerCount, 2) << "nothing before Enter";
     s.send("setup");
     EXPECT_EQ(s.state().hashTimerCount, 1);
@@ -50,7 +50,7 @@ TEST(Countdown, FiringAtAPromptRunsAfterEnterBeforeTheLineIsCompared) {
     s.run(1.9);
     EXPECT_EQ(s.rowTrimmed(1).find("Valitse"), std::string::npos);
     s.settle();
-    EXPECT_TRUE(atYard(s)) << s.screenDump();
+    EXPECT_TRUE(yardShown(s)) << s.screenDump();
     EXPECT_EQ(s.console().traps().timerState(), Traps::State::on) << "re-armed";
 }
 
@@ -67,7 +67,7 @@ TEST(Countdown, FiringDuringAPauseEndsItAndSendsThePlayerHome) {
     EXPECT_EQ(s.state().hashTimerCount, 2) << "fired during the pause";
     EXPECT_EQ(s.rowTrimmed(1), "sinulla on  5 elämää") << "no clear before the way home";
     s.run(2.0);
-    EXPECT_TRUE(atYard(s)) << "home long before the inventory's 20 seconds\n" << s.screenDump();
+    EXPECT_TRUE(yardShown(s)) << "home long before the inventory's 20 seconds\n" << s.screenDump();
     EXPECT_LT(s.now(), 40.0);
 }
 
@@ -93,7 +93,7 @@ TEST(Countdown, SurvivesOneFiringFewerThanTheDoses) {
             EXPECT_EQ(s.state().*c.doses, left);
             armed = s.now();
             s.settle();
-            EXPECT_TRUE(atYard(s)) << "sent home from the bus stop\n" << s.screenDump();
+            EXPECT_TRUE(yardShown(s)) << "sent home from the bus stop\n" << s.screenDump();
             s.enter("dös");
         }
         runUntil(armed + c.interval + 0.2);
@@ -126,7 +126,7 @@ TEST(Countdown, LastDoseDiesBelowWhateverIsOnScreen) {
         s.send("");
         EXPECT_EQ(s.state().*c.countdown.doses, c.doses - 1);
         EXPECT_EQ(s.text(2, 1, 28), kDeath) << s.screenDump();
-        EXPECT_TRUE(atYard(s)) << "not cleared";
+        EXPECT_TRUE(yardShown(s)) << "not cleared";
         EXPECT_EQ(s.console().traps().timerState(), Traps::State::on) << "re-armed before the dose test";
         s.run(4.9);
         EXPECT_EQ(s.text(2, 1, 28), kDeath);
@@ -149,11 +149,11 @@ TEST(Countdown, HeroinAtTheStationReplacesTheCountdown) {
     s.enter("her");
     s.enter("kay");  // 35 seconds to live, from here
     double used = s.now() - 9;
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     s.run(used + 34.5 - s.now());
     s.send("");
     EXPECT_EQ(s.state().hashTimerCount, 4) << "the hash countdown no longer fires";
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     s.run(1);
     s.send("");
     EXPECT_EQ(s.rowTrimmed(1), "Ville  Kuoli AIDS:IIN!!!!") << s.screenDump();
@@ -209,7 +209,7 @@ TEST(Countdown, TenThousandFiringsLeaveNothingBehind) {
     const long rssAfter = residentKb();
 
     EXPECT_FALSE(s.ended());
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     EXPECT_EQ(before - s.state().hashTimerCount, kFirings - 1);
     EXPECT_EQ(s.state().hashTimerCount, 1);
     EXPECT_GE(s.game().transfers - transfersBefore, 2u * (kFirings - 1)) << "each firing: the handler, then the yard";

@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/session.h"
+#include "harness/play_helpers.h"
 #include "places/bus_station/bus_station.h"
 
 namespace vorskala::test {
-
-inline constexpr std::string_view kYardTitle = "     █ Olet pihalla minne menet   █";
-
-inline bool atYard(const Session& s) { return s.rowTrimmed(3) == kYardTitle; }
 
 // The rows from `first` on read `lines` (trailing blanks aside), and the row
 // after them is blank.
@@ -35,7 +31,7 @@ inline void expectPauseThenYard(Session& s, double seconds) {
     s.run(seconds - 0.1);
     EXPECT_EQ(s.row(1), top) << "cut short before " << seconds << " s\n" << s.screenDump();
     s.settle();
-    EXPECT_TRUE(atYard(s)) << s.screenDump();
+    EXPECT_TRUE(yardShown(s)) << s.screenDump();
     EXPECT_NEAR(s.now() - start, seconds, 0.1) << "virtual seconds on screen";
 }
 

@@ -53,7 +53,7 @@ TEST(GangPowder, OtherAnswers) {
     s.enter("K");
     expectRows(s, 1, {"AI RUUTIA VAI NO TOS SULLE 1KG RUUTIA 300MK", "HALUUX SÄ OSTAA?", "k = kyllä", "e = ei", ":"});
     s.enter("e");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     EXPECT_EQ(s.state().money, 400);
     EXPECT_EQ(s.state().powderBags, 0);
 }
@@ -68,7 +68,7 @@ TEST(GangDrugs, Menu) {
     s.enter("Has");
     EXPECT_EQ(s.rowTrimmed(6), ":") << "redrawn";
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     EXPECT_EQ(s.state().money, 50);
 }
 
@@ -123,7 +123,7 @@ TEST(GangDrugs, ChoiceRepeatsBelowWithoutASecondCharge) {
         expectRows(s, c.firstRow, {"ota = ota mukaan", c.use, ":x", "ota = ota mukaan", c.use, ":Ota",
                                    "ota = ota mukaan", c.use, ":"});
         s.enter("ota");
-        EXPECT_TRUE(atYard(s));
+        EXPECT_TRUE(yardShown(s));
         EXPECT_EQ(s.state().money, 100 - c.price);
     }
 }
@@ -303,7 +303,7 @@ TEST(GangInfo, OtherAnswers) {
     EXPECT_EQ(s.rowTrimmed(1), "Mitä annat siitä tiedosta ?");
     EXPECT_EQ(s.rowTrimmed(5), ":") << "redrawn";
     s.enter("pois");
-    EXPECT_TRUE(atYard(s));
+    EXPECT_TRUE(yardShown(s));
     EXPECT_EQ(s.state().beerBottles, 1);
     EXPECT_EQ(s.state().money, 50);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/session.h"
+#include "harness/play_helpers.h"
 #include "places/school/computer.h"
 #include "places/school/school.h"
 
@@ -31,24 +31,5 @@ inline void expectRows(const Session& s, int first, const std::vector<std::strin
     }
 }
 
-// The text of the cursor's row up to the cursor: the prompt the game waits at.
-inline std::string promptAtCursor(const Session& s) { return s.text(s.cursorRow(), 1, s.cursorCol() - 1); }
-
-// The computer class is built in its own files; while its stand-in still
-// sends every visit straight back to the yard, leaving the computer lands in
-// the yard and the checks that need the class's own menu cannot run.
-inline bool classIsStandIn() {
-    static const bool standIn = [] {
-        Session probe;
-        probe.start(teacherGone);
-        return probe.scene() == yardHub;
-    }();
-    return standIn;
-}
-
-// Where leaving the computer for the class shows up.
-inline Scene classScene() { return classIsStandIn() ? Scene{yardHub} : Scene{teacherGone}; }
-
-inline KeyEvent altD() { return KeyEvent::special(scan::letterD, mods::alt); }
 
 }  // namespace vorskala::test

@@ -39,7 +39,7 @@ TEST(Virus, DrivesItsFigureRightInGraphicsMode) {
     screen.push_back(virusMessage);
     expectRows(s, 15, screen);
     s.settle();
-    EXPECT_EQ(s.scene(), classScene());
+    EXPECT_EQ(s.scene(), Scene{teacherGone});
     EXPECT_TRUE(s.console().screen().graphicsMode()) << "the later scenes stay in graphics mode";
     EXPECT_EQ(s.state().schoolPcBroken, 1);
     // Two beeps a step, twenty steps.
@@ -51,7 +51,6 @@ TEST(Virus, DrivesItsFigureRightInGraphicsMode) {
 }
 
 TEST(Virus, LeavesTheComputerWreckedAndItsWiresFree) {
-    if (classIsStandIn()) GTEST_SKIP() << "the computer class is still a stand-in";
     Session s;
     s.start(driveC);
     s.enter("wiirus");
@@ -89,7 +88,7 @@ TEST_P(WreckedFromTerm, AStillWorks) {
     }
     s.settle();
     EXPECT_EQ(s.state().schoolPcBroken, GetParam().brokenAfter);
-    EXPECT_EQ(s.scene(), classScene());
+    EXPECT_EQ(s.scene(), Scene{teacherGone});
 }
 
 INSTANTIATE_TEST_SUITE_P(Virus, WreckedFromTerm, ::testing::Values(WreckedCase{"c:", 1}, WreckedCase{"wiirus", 2}));

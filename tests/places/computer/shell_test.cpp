@@ -275,7 +275,7 @@ TEST_P(ShellExit, LeavesForTheClass) {
     Session s;
     s.start(GetParam());
     s.enter("exit");
-    EXPECT_EQ(s.scene(), classScene()) << s.screenDump();
+    EXPECT_EQ(s.scene(), Scene{teacherGone}) << s.screenDump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Directories, ShellExit, ::testing::Values(driveC, fprotDirectory));
@@ -288,7 +288,7 @@ TEST(DriveC, WreckedComputerSendsBackToTheClass) {
     s.run(8.9);
     EXPECT_EQ(s.rowTrimmed(1), "Tietokone on jo hajalla eikä sitä voi enää käyttää");
     s.settle();
-    EXPECT_EQ(s.scene(), classScene());
+    EXPECT_EQ(s.scene(), Scene{teacherGone});
 }
 
 // The piano returns to the drive it was started from.

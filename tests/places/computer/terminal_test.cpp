@@ -93,7 +93,7 @@ TEST(HotKey, AltDInTheYardOpensTheDialLogInsteadOfTheCommand) {
     leaveTerminalArmed(s);
     s.enter("cd..");
     s.enter("exit");
-    if (!classIsStandIn()) s.enter("pois");
+    s.enter("pois");
     ASSERT_EQ(s.scene(), yardHub);
     s.type("ma");
     s.press(altD());

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/random.h"
-#include "harness/session.h"
+#include "harness/play_helpers.h"
 
 namespace vorskala::test {
 
@@ -39,27 +38,5 @@ protected:
     // inside the same scene), not through the yard's own exit.
     bool endedInGameOver() const { return s.ended() && s.scene() == Scene{gameOver}; }
 };
-
-// The roll a reseed from `time` followed by one draw gives, from `seed`.
-inline int rollAfterReseed(std::uint32_t seed, const TimeOfDay& time, int range) {
-    Random r;
-    r.setSeed(seed);
-    r.reseed(time);
-    return static_cast<int>(std::floor(r.unit() * static_cast<float>(range)));
-}
-
-// Sets the virtual clock's time of day so that the next reseed, made before
-// any more virtual time passes, gives `roll` of 0..range-1. The search walks
-// hundredths of a second from midday; every roll turns up within seconds.
-inline void arrangeRoll(Session& s, int range, int roll) {
-    const std::uint32_t seed = s.console().random().seed();
-    for (int h = 0; h < 24 * 3600 * 100; ++h) {
-        const int t = (12 * 3600 * 100 + h) % (24 * 3600 * 100);
-        const TimeOfDay start{t / 360000, t / 6000 % 60, t / 100 % 60, t % 100};
-        s.clock().setTimeOfDay(start);
-        if (rollAfterReseed(seed, s.clock().timeOfDay(), range) == roll) return;
-    }
-    FAIL() << "no time of day gives roll " << roll << " of " << range;
-}
 
 }  // namespace vorskala::test

@@ -1,0 +1,288 @@
+// Bytes sent to the terminal over a whole winning game, against the bytes of
+// the changed cells alone, for our renderer and for ncurses drawing the same
+// frames. The frames are every one the game presents, from the name prompt to
+// the end, the keys typed a little apart as a player types them (each echo a
+// frame of its own). ncurses gets them on a pseudo-terminal of 80 x 25 in raw mode: each
+// frame's cells with the same colours (one pair per foreground and
+// background) and blink, the cursor where the game shows it, one wrefresh.
+//
+//   bench_ncurses_bytes [--term NAME] [--frames]
+//     --term     the terminal type ncurses draws for (xterm-256color)
+//     --frames   one line per frame; DUMP=N shows frame N as both send it
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/tty/renderer.h"
+#include "perf_frames.h"
+#include "perf_route.h"
+
+using namespace vorskala;
+using namespace vorskala::bench;
+
+namespace {
+
+// The PC's colour order (blue before red) in ANSI's.
+constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Everything the far side of a pseudo-terminal reads, and a way to take one
+// frame of it: the writer ends each frame with a NUL, which neither ncurses
+// nor the renderer sends (raw mode passes it through unchanged).
+class PtyReader {
+public:
+    explicit PtyReader(int master) : master_(master), thread_([this] { loop(); }) {}
+    ~PtyReader() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        thread_.join();
+    }
+    // The bytes up to the next NUL, which is dropped.
+    std::string takeFrame() {
+        std::unique_lock lock(mutex_);
+        std::size_t end;
+        changed_.wait(lock, [&] { return (end = seen_.find('\0')) != std::string::npos; });
+        std::string frame = seen_.substr(0, end);
+        seen_.erase(0, end + 1);
+        return frame;
+    }
+
+private:
+    void loop() {
+        char buf[65536];
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) return;
+            }
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) continue;
+            std::lock_guard lock(mutex_);
+            seen_.append(buf, static_cast<std::size_t>(n));
+            changed_.notify_all();
+        }
+    }
+    int master_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string seen_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// ncurses drawing frames on a pseudo-terminal of its own. Every foreground
+// and background has a pair of its own; with `pairZero` the game's usual grey
+// on black is pair 0, the one ncurses returns to after every refresh, as a
+// program tuned for ncurses would do.
+class Ncurses {
+public:
+    Ncurses(const char* term, bool pairZero) : pairZero_(pairZero) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("no pseudo-terminal");
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (slave_ < 0) fail("cannot open the pseudo-terminal");
+        winsize ws{};
+        ws.ws_row = kRows;
+        ws.ws_col = kCols;
+        ioctl(master_, TIOCSWINSZ, &ws);
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+        reader_ = std::make_unique<PtyReader>(master_);
+        out_ = fdopen(slave_, "w");
+        in_ = fdopen(dup(slave_), "r");
+        screen_ = newterm(term, out_, in_);
+        if (!screen_) fail("newterm refused the terminal type");
+        set_term(screen_);
+        raw();
+        noecho();
+        nonl();
+        start_color();
+        for (short fg = 0; fg < 16; ++fg)
+            for (short bg = 0; bg < 8; ++bg)
+                if (pairOf(fg, bg) != 0)  // pair 0 is grey on black already
+                    init_pair(pairOf(fg, bg), static_cast<short>(fg < 8 ? kAnsi[fg] : 8 + kAnsi[fg - 8]), kAnsi[bg]);
+        setup = endFrame().size();  // what newterm and the colour set-up sent
+    }
+    ~Ncurses() {
+        set_term(screen_);
+        endwin();
+        delscreen(screen_);
+        reader_.reset();
+        std::fclose(out_);
+        std::fclose(in_);
+        close(master_);
+    }
+
+    // Draws `s` and returns what ncurses sent for it.
+    std::string draw(const Screen& s) {
+        set_term(screen_);
+        for (int r = 1; r <= kRows; ++r) {
+            cchar_t row[kCols];
+            for (int c = 1; c <= kCols; ++c) {
+                const Cell& cell = s.cell(r, c);
+                wchar_t wc[2] = {blank(cell) ? L' ' : static_cast<wchar_t>(kCp437ToUnicode[cell.ch]), 0};
+                setcchar(&row[c - 1], wc, cell.attr.blink ? A_BLINK : A_NORMAL, pairOf(cell.attr.fg, cell.attr.bg),
+                         nullptr);
+            }
+            mvwadd_wchnstr(stdscr, r - 1, 0, row, kCols);
+        }
+        // The cursor goes where the game shows it; a hidden one is left where
+        // drawing ends, as the renderer does.
+        int visible = s.cursorVisible() ? 1 : 0;
+        if (!visible && cursor_ != 0) curs_set(cursor_ = 0);
+        leaveok(stdscr, visible ? FALSE : TRUE);
+        if (visible) wmove(stdscr, s.cursorRow() - 1, s.cursorCol() - 1);
+        wrefresh(stdscr);
+        if (visible && cursor_ != 1) curs_set(cursor_ = 1);
+        return endFrame();
+    }
+
+    std::size_t setup = 0;
+
+private:
+    short pairOf(int fg, int bg) const {
+        return pairZero_ && fg == 7 && bg == 0 ? 0 : static_cast<short>(1 + fg * 8 + bg);
+    }
+    std::string endFrame() {
+        std::fflush(out_);
+        [[maybe_unused]] ssize_t n = write(slave_, "", 1);
+        return reader_->takeFrame();
+    }
+    [[noreturn]] static void fail(const char* what) {
+        std::fprintf(stderr, "ncurses_bytes: %s\n", what);
+        std::exit(1);
+    }
+
+    bool pairZero_;
+    int master_ = -1, slave_ = -1;
+    FILE* out_ = nullptr;
+    FILE* in_ = nullptr;
+    SCREEN* screen_ = nullptr;
+    std::unique_ptr<PtyReader> reader_;
+    int cursor_ = -1;
+};
+
+// The first `n` characters of a row, for the frame list.
+std::string head(const Screen& s, int row, int n) {
+    std::string out;
+    for (int c = 1; c <= n; ++c) appendUtf8(out, kCp437ToUnicode[s.cell(row, c).ch]);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+void dump(const char* who, const std::string& bytes) {
+    std::printf("%s (%zu bytes):\n", who, bytes.size());
+    for (char ch : bytes) {
+        if (ch == 27) std::fputs("\\e", stdout);
+        else if (ch == '\r') std::fputs("\\r", stdout);
+        else if (ch == '\n') std::fputs("\\n", stdout);
+        else if (ch == '\b') std::fputs("\\b", stdout);
+        else std::putchar(ch);
+    }
+    std::puts("");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* term = "xterm-256color";
+    bool perFrame = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--term") == 0 && i + 1 < argc) term = argv[++i];
+        else if (std::strcmp(argv[i], "--frames") == 0) perFrame = true;
+    }
+    const int dumpFrame = std::getenv("DUMP") ? std::atoi(std::getenv("DUMP")) : -1;
+    std::setlocale(LC_ALL, "C.UTF-8");
+
+    const std::vector<Screen> frames = replayFrames(winningKeys(true));
+    if (frames.empty()) {
+        std::fputs("ncurses_bytes: the replayed game did not end in the win\n", stderr);
+        return 2;
+    }
+
+    Renderer ours;
+    Ncurses plain(term, false), tuned(term, true);
+    struct Sum {
+        std::uint64_t bytes = 0, fewer = 0, more = 0;  // frames where ncurses sent fewer / more than the renderer
+    } sumPlain, sumTuned;
+    Change total;
+    std::uint64_t sumOurs = 0, framesChanged = 0, blankRuns = 0, blankRunBytes = 0;
+    std::string out;
+    const auto tally = [](Sum& sum, const std::string& theirs, const std::string& mine) {
+        sum.bytes += theirs.size();
+        sum.fewer += theirs.size() < mine.size();
+        sum.more += theirs.size() > mine.size();
+    };
+    if (perFrame)
+        std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "ours", "ncurses", "tuned", "row 1");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Screen& s = frames[i];
+        const Change change = changeOf(i == 0 ? nullptr : &frames[i - 1], s);
+        out.clear();
+        ours.render(s, out);
+        // Runs of 8 or more blanks the renderer writes out, which an erase
+        // (CSI n X, CSI K) could have cleared in about 5 bytes each.
+        for (std::size_t k = 0; k < out.size();) {
+            std::size_t run = out.find_first_not_of(' ', k) - k;
+            if (k + run > out.size()) run = out.size() - k;
+            if (run >= 8) {
+                ++blankRuns;
+                blankRunBytes += run;
+            }
+            k += run ? run : 1;
+        }
+        const std::string a = plain.draw(s), b = tuned.draw(s);
+        total += change;
+        framesChanged += change.cells > 0;
+        sumOurs += out.size();
+        tally(sumPlain, a, out);
+        tally(sumTuned, b, out);
+        if (perFrame)
+            std::printf("%5zu %7llu %8llu %8zu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(change.cells),
+                        static_cast<unsigned long long>(change.bytes), out.size(), a.size(), b.size(),
+                        head(s, 1, 40).c_str());
+        if (static_cast<int>(i) == dumpFrame) {
+            dump("ours", out);
+            dump("ncurses", a);
+            dump("ncurses, grey on black as pair 0", b);
+        }
+    }
+    const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    const double cb = static_cast<double>(total.bytes);
+    std::printf("frames presented over the winning game: %zu (%llu with a change)\n", frames.size(), u(framesChanged));
+    std::printf("UTF-8 bytes of the changed cells:       %llu (%llu cells)\n", u(total.bytes), u(total.cells));
+    std::printf("... of the cells that look different:  %llu (%llu cells)\n", u(total.visibleBytes), u(total.visibleCells));
+    std::printf("sent by the renderer:                   %llu = %.3f x the changed cells\n", u(sumOurs),
+                static_cast<double>(sumOurs) / cb);
+    const auto report = [&](const char* what, const Sum& sum) {
+        std::printf("sent by ncurses, %s: %llu = %.3f x the changed cells; renderer / ncurses %.3f "
+                    "(ncurses fewer in %llu frames, more in %llu)\n",
+                    what, u(sum.bytes), static_cast<double>(sum.bytes) / cb,
+                    static_cast<double>(sumOurs) / static_cast<double>(sum.bytes), u(sum.fewer), u(sum.more));
+    };
+    std::printf("ncurses draws for TERM=%s (nothing is sent before the first frame)\n", term);
+    report("a pair for every colour", sumPlain);
+    report("grey on black as pair 0", sumTuned);
+    std::printf("runs of 8+ blanks written by the renderer: %llu runs, %llu bytes\n", u(blankRuns), u(blankRunBytes));
+    return 0;
+}
