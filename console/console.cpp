@@ -11,9 +11,10 @@ namespace vorskala {
 namespace {
 // Long output that does not wait still reaches the terminal this often.
 constexpr Nanos kFlushInterval = 33'000'000;
-// How long before its start a tone is handed to the speaker (which renders
-// 40 ms ahead).
-constexpr Nanos kToneLead = 50'000'000;
+// How long before its start a tone is handed to the speaker: more than the
+// sound a speaker keeps ahead of the clock (the ALSA one: 60 ms and a
+// 50 ms period).
+constexpr Nanos kToneLead = 150'000'000;
 }  // namespace
 
 Console::Console(Terminal& terminal, Clock& clock, Speaker& speaker)

@@ -19,8 +19,8 @@ namespace {
 
 constexpr Nanos kSecond = 1'000'000'000;
 constexpr std::int16_t kAmplitude = 8000;  // a quarter of full scale: a square wave is loud
-constexpr unsigned kPeriodMicros = 10'000;
-constexpr unsigned kBufferMicros = 100'000;
+constexpr unsigned kPeriodMicros = 50'000;  // twenty wake-ups a second while sound plays
+constexpr unsigned kBufferMicros = 250'000;
 constexpr std::size_t kMaxTimings = 4096;
 // How long the destructor waits for the thread (one stuck in a device's open
 // is left to the end of the program).

@@ -26,7 +26,7 @@ struct AlsaSpeakerOptions {
     // How far ahead of the clock samples go to the device: the device then
     // holds about this much sound, so what is handed over at t - lead sounds
     // at t.
-    Nanos lead = 40'000'000;
+    Nanos lead = 60'000'000;
     // Silence kept streaming after the last note, so that notes close to one
     // another (tones, piano keys) play on one stream.
     Nanos linger = 250'000'000;
