@@ -220,9 +220,10 @@ paste_at_hub() {  # SIZE SECONDS-TO-READ-IT
     expect_eq "row 4, the line's end" "${line:204:51}" "$(row 4)"
     expect_eq "the cursor after the 255th character" "3,51" "$(cursor)"
 
-    # ASan keeps freed memory in quarantine (256 MB by default).
+    # ASan keeps freed memory in quarantine (256 MB by default) besides its
+    # shadow: there the bound only catches a runaway.
     local limit=65536
-    sanitized && limit=$((512 * 1024))
+    sanitized && limit=$((1024 * 1024))
     local peak
     peak=$(peak_kb "$pid")
     ((peak < limit)) || fail "peak memory ${peak} kB, limit ${limit} kB"
