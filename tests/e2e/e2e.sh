@@ -114,7 +114,8 @@ case_flood() {
     wait_for "Anna nimesi:"
     t load-buffer "$work/paste"
     t paste-buffer -d -t e2e
-    wait_for "${line:240:28}" 30
+    # Row 1 holds the same letters already: wait for the line's end on row 4.
+    poll_until 30 "the line's end in row 4" eval '[ "$(row 4)" = "${line:240:28}" ]'
     expect_eq "row 1" "${line:0:80}" "$(row 1)"
     expect_eq "row 2" "${line:80:80}" "$(row 2)"
     expect_eq "row 4" "${line:240:28}" "$(row 4)"
