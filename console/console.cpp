@@ -76,10 +76,8 @@ void Console::switchToGraphicsScreen() {
 
 void Console::accept(const KeyEvent& key) {
     switch (key.kind) {
-        case KeyEvent::Kind::closed:
-            present();
-            sound_.stop(clock_.now());
-            throw ProgramEnd{0};
+        case KeyEvent::Kind::closed:  // the keyboard is gone: nothing more can be played
+            endProgram();
         case KeyEvent::Kind::modifier:
             return;
         default:
@@ -140,11 +138,9 @@ std::string Console::editLine() {
                 editor.finish();
                 screen_.setCursorVisible(false);
                 return editor.text();
-            case LineEditor::Result::interrupt:
+            case LineEditor::Result::interrupt:  // Ctrl+C ends the program
                 screen_.setCursorVisible(false);
-                present();
-                sound_.stop(clock_.now());
-                throw ProgramEnd{0};
+                endProgram();
         }
     }
 }
