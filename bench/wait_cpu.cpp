@@ -24,6 +24,7 @@
 #include "console/console.h"
 #include "console/tty/system_clock.h"
 #include "console/tty/tty_terminal.h"
+#include "perf_pty.h"
 
 namespace {
 
@@ -68,34 +69,9 @@ double cpuSecondsOf(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-struct Pty {
-    int master = -1, slave = -1;
-    bool open() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        winsize ws{};
-        ws.ws_col = 80;
-        ws.ws_row = 25;
-        ioctl(master, TIOCSWINSZ, &ws);
-        return slave >= 0;
-    }
-};
-
-void drain(int fd, std::string* keep = nullptr) {
-    char buf[8192];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0) return;
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return;
-        if (keep) keep->append(buf, static_cast<std::size_t>(n));
-    }
-}
-
 void inProcess(double seconds) {
-    Pty pty;
-    if (!pty.open()) {
+    bench::Pty pty;
+    if (!pty.ok()) {
         std::puts("backend wait: no pseudo-terminal");
         return;
     }
@@ -106,7 +82,7 @@ void inProcess(double seconds) {
     s.printText("Anna nimesi: ");
     s.setCursorVisible(true);
     t.present(s);
-    drain(pty.master);
+    pty.drain();
     double cpu0 = cpuSecondsOfSelf();
     auto wall0 = std::chrono::steady_clock::now();
     auto key = t.nextKey(clock.now() + static_cast<Nanos>(seconds * 1e9));
@@ -118,62 +94,41 @@ void inProcess(double seconds) {
 }
 
 void realGame(const char* binary, double seconds) {
-    Pty pty;
-    if (!pty.open()) {
+    bench::Pty pty;
+    if (!pty.ok()) {
         std::puts("game wait: no pseudo-terminal");
         return;
     }
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(pty.slave, TIOCSCTTY, 0);
-        dup2(pty.slave, 0);
-        dup2(pty.slave, 1);
-        dup2(pty.slave, 2);
-        setenv("LANG", "C.UTF-8", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("TERM", "xterm", 1);
-        execl(binary, binary, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_t pid = bench::startGame(binary, pty);
     std::string screen;
-    auto awaitText = [&](const char* text, const char* keys) {
-        for (int i = 0; i < 500 && screen.find(text) == std::string::npos; ++i) {
-            if (keys && i % 10 == 9) [[maybe_unused]] ssize_t n = write(pty.master, keys, std::strlen(keys));
-            pollfd p{pty.master, POLLIN, 0};
-            poll(&p, 1, 10);
-            drain(pty.master, &screen);
-        }
-        return screen.find(text) != std::string::npos;
-    };
     auto measure = [&](const char* what) {
         double cpu0 = cpuSecondsOf(pid);
         auto wall0 = std::chrono::steady_clock::now();
         auto until = wall0 + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            pollfd p{pty.master, POLLIN, 0};
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            poll(&p, 1, static_cast<int>(left.count()) + 1);
-            drain(pty.master);
+            pty.drain(nullptr, static_cast<int>(left.count()) + 1);
         }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         double cpu = cpuSecondsOf(pid) - cpu0;
         std::printf("the game %s for %.3f s: CPU %.6f s = %.5f %% of a core\n", what, wall, cpu, 100.0 * cpu / wall);
     };
-    if (!awaitText("Anna nimesi:", nullptr)) {
+    if (!pty.await(screen, "Anna nimesi:", 5000)) {
         std::printf("game wait: %s did not show its name prompt\n", binary);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        bench::stopGame(pid, pty, SIGKILL);
         return;
     }
     std::printf("the game started up in %.6f s of CPU\n", cpuSecondsOf(pid));
     measure("at its name prompt");
-    [[maybe_unused]] ssize_t n = write(pty.master, "Matti\r", 6);
+    pty.send("Matti\r");
     // Down cuts the pauses up to the first intro page, whose pause is 20 s.
-    if (awaitText("Heräsit", "\x1b[B")) measure("in the first intro page's 20-second pause");
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    bool onPage = false;
+    for (int i = 0; i < 50 && !onPage; ++i) {
+        pty.send("\x1b[B");
+        onPage = pty.await(screen, "Heräsit", 100);
+    }
+    if (onPage) measure("in the first intro page's 20-second pause");
+    bench::stopGame(pid, pty);
 }
 
 }  // namespace

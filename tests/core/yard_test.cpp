@@ -2,16 +2,10 @@
 
 #include <string>
 
-#include "harness/session.h"
+#include "harness/play_helpers.h"
 
 namespace vorskala::test {
 namespace {
-
-std::string rep(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 const std::string B = "█";
 const std::string pad5(5, ' ');

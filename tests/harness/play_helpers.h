@@ -35,6 +35,13 @@ inline void arrangeRoll(Session& s, int range, int roll) {
     FAIL() << "no time of day gives roll " << roll << " of " << range;
 }
 
+// `n` copies of a UTF-8 text, for expected rows of block art.
+inline std::string rep(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
 // The text of the cursor's row up to the cursor: the prompt the game waits at.
 inline std::string promptAtCursor(const Session& s) { return s.text(s.cursorRow(), 1, s.cursorCol() - 1); }
 
