@@ -16,6 +16,7 @@
 #include "console/cp437.h"
 #include "console/scripted/scripted.h"
 #include "console/tty/renderer.h"
+#include "perf_frames.h"
 #include "core/scene.h"
 #include "core/scenes.h"
 
@@ -33,19 +34,6 @@ public:
     }
     std::vector<Screen> frames;
 };
-
-std::size_t glyphBytes(const Cell& c) {
-    std::string s;
-    appendUtf8(s, kCp437ToUnicode[c.ch]);
-    return s.size();
-}
-
-// What a player can tell apart: a blank shows its background only.
-bool looksSame(const Cell& a, const Cell& b) {
-    auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0 || c.ch == 0xFF; };
-    if (blank(a) && blank(b)) return a.attr.bg == b.attr.bg;
-    return a == b;
-}
 
 // The first `n` characters of a row, for the frame list.
 std::string head(const Screen& s, int row, std::size_t n) {
@@ -93,19 +81,9 @@ int main(int argc, char** argv) {
         std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "visible", "ours", "full", "row 1");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Screen& s = frames[i];
-        std::uint64_t cells = 0, changed = 0, visibleCells = 0, visible = 0;
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) {
-                const Cell& now = s.cell(r, c);
-                if (i == 0 || !(now == frames[i - 1].cell(r, c))) {
-                    ++cells;
-                    changed += glyphBytes(now);
-                }
-                if (i == 0 || !looksSame(now, frames[i - 1].cell(r, c))) {
-                    ++visibleCells;
-                    visible += glyphBytes(now);
-                }
-            }
+        const bench::Change change = bench::changeOf(i == 0 ? nullptr : &frames[i - 1], s);
+        const std::uint64_t cells = change.cells, changed = change.bytes, visibleCells = change.visibleCells,
+                            visible = change.visibleBytes;
         out.clear();
         ours.render(s, out);
         if (std::getenv("DUMP") && std::atoi(std::getenv("DUMP")) == static_cast<int>(i)) {
