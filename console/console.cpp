@@ -14,7 +14,7 @@ constexpr Nanos kFlushInterval = 33'000'000;
 // How long before its start a tone is handed to the speaker: more than the
 // sound a speaker keeps ahead of the clock (the ALSA one: 60 ms and a
 // 50 ms period).
-constexpr Nanos kToneLead = 150'000'000;
+constexpr Nanos kToneLead = 250'000'000;
 }  // namespace
 
 Console::Console(Terminal& terminal, Clock& clock, Speaker& speaker)

@@ -19,8 +19,10 @@ namespace {
 
 constexpr Nanos kSecond = 1'000'000'000;
 constexpr std::int16_t kAmplitude = 8000;  // a quarter of full scale: a square wave is loud
-constexpr unsigned kPeriodMicros = 50'000;  // twenty wake-ups a second while sound plays
-constexpr unsigned kBufferMicros = 250'000;
+// Ten wake-ups a second while sound plays: each costs the machine about as
+// much as rendering the whole period, so fewer, larger writes are cheaper.
+constexpr unsigned kPeriodMicros = 100'000;
+constexpr unsigned kBufferMicros = 400'000;
 constexpr std::size_t kMaxTimings = 4096;
 // How long the destructor waits for the thread (one stuck in a device's open
 // is left to the end of the program).
@@ -141,6 +143,7 @@ struct Stream {
     std::int64_t written = 0;
     Nanos quietFrom = 0;  // the end of the last note it carried
     std::uint64_t generation = 0;
+    Nanos soundUntil = 0;  // the end of the last note rendered into a write
 };
 
 }  // namespace
@@ -195,6 +198,12 @@ void AlsaSpeaker::Shared::run() {
         st.running = false;
         changed.notify_all();
     };
+    auto endStream = [&] {
+        unlocked([&] { return snd_pcm_drop(pcm.handle); });
+        st.running = false;
+        streaming = false;
+        changed.notify_all();
+    };
     auto restart = [&](Nanos now) {
         st.origin = now;
         st.written = 0;
@@ -203,10 +212,7 @@ void AlsaSpeaker::Shared::run() {
 
     while (!quit && device == Device::open) {
         if (st.running && st.generation != generation) {  // stopped: silence at once
-            unlocked([&] { return snd_pcm_drop(pcm.handle); });
-            st.running = false;
-            streaming = false;
-            changed.notify_all();
+            endStream();
             continue;
         }
         Nanos now = clock.now();
@@ -232,6 +238,15 @@ void AlsaSpeaker::Shared::run() {
         }
 
         Nanos next = frameTime(st.origin, frameRate, st.written);
+        // A note handed over after the frames at its start were written (a
+        // piano key in the silence after the last one) would sound late by up
+        // to a lead and a period. Where the device holds only silence, drop
+        // that and open a new stream for the note at once.
+        auto unplaced = std::ranges::find_if(notes, [&](const Queued& q) { return !q.timed && q.n.start < next; });
+        if (st.written > 0 && unplaced != notes.end() && st.soundUntil <= now) {
+            endStream();
+            continue;
+        }
         while (!notes.empty() && notes.front().end() <= next) {
             st.quietFrom = std::max(st.quietFrom, notes.front().end());
             notes.pop_front();
@@ -251,10 +266,7 @@ void AlsaSpeaker::Shared::run() {
                 changed.wait_for(lock, span(next - now));
                 continue;
             }
-            unlocked([&] { return snd_pcm_drop(pcm.handle); });
-            st.running = false;
-            streaming = false;
-            changed.notify_all();
+            endStream();
             continue;
         }
         if (next > now + lead) {
@@ -269,6 +281,7 @@ void AlsaSpeaker::Shared::run() {
         for (const Queued& q : notes) {
             if (q.n.start >= chunkEnd) break;
             sounding.push_back(q.n);
+            st.soundUntil = std::max(st.soundUntil, q.n.start + q.n.note.sounding);
         }
         const std::uint64_t gen = st.generation;
         const std::int64_t first = st.written;

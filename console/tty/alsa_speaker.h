@@ -26,10 +26,11 @@ struct AlsaSpeakerOptions {
     // How far ahead of the clock samples go to the device: the device then
     // holds about this much sound, so what is handed over at t - lead sounds
     // at t.
-    Nanos lead = 60'000'000;
-    // Silence kept streaming after the last note, so that notes close to one
-    // another (tones, piano keys) play on one stream.
-    Nanos linger = 250'000'000;
+    Nanos lead = 100'000'000;
+    // Silence kept streaming after the last note, so that a note that comes
+    // soon after (the next tone) plays on the same stream. A note that comes
+    // too late for the silence already written opens a new stream at once.
+    Nanos linger = 150'000'000;
 };
 
 // How a sounding note's first frame went to the device. Stream times are

@@ -107,27 +107,58 @@ TEST(AlsaSpeaker, PlaysNotesOnTheDeviceAtTheirTimes) {
     }
 }
 
+struct Played {
+    std::vector<NoteTiming> timings;
+    std::vector<std::int16_t> samples;
+};
+
+// What `script` plays on a speaker over the capturing device, once the
+// speaker has fallen quiet again.
+Played playCaptured(const char* name, const std::function<void(AlsaSpeaker&, const Clock&)>& script) {
+    SteadyClock clock;
+    std::string path = capturePath(name);
+    Played p;
+    {
+        AlsaSpeaker speaker(clock, captureDevice(path));
+        EXPECT_EQ(speaker.waitForDevice(kPatience), AlsaSpeaker::Device::open);
+        script(speaker, clock);
+        EXPECT_TRUE(speaker.waitUntilQuiet(kPatience));
+        p.timings = speaker.timings();
+    }
+    p.samples = readSamples(path);
+    return p;
+}
+
 TEST(AlsaSpeaker, ALongSilenceEndsTheStream) {
     // Notes a second apart play on two streams; the device is not fed a
     // second of silence in between.
-    SteadyClock clock;
-    std::string path = capturePath("gap");
-    std::vector<NoteTiming> timings;
-    {
-        AlsaSpeaker speaker(clock, captureDevice(path));
-        ASSERT_EQ(speaker.waitForDevice(kPatience), AlsaSpeaker::Device::open);
+    Played p = playCaptured("gap", [](AlsaSpeaker& speaker, const Clock& clock) {
         Nanos t0 = clock.now() + 60 * kMs;
         speaker.play({1047, 20 * kMs, 20 * kMs}, t0);
         speaker.play({1047, 20 * kMs, 20 * kMs}, t0 + 1000 * kMs);
-        ASSERT_TRUE(speaker.waitUntilQuiet(kPatience));
-        timings = speaker.timings();
-    }
-    ASSERT_EQ(timings.size(), 2u);
-    EXPECT_TRUE(timings[0].opening);
-    EXPECT_TRUE(timings[1].opening);
-    auto samples = readSamples(path);
-    EXPECT_LT(samples.size(), 48000u * 8 / 10);
-    EXPECT_EQ(soundRuns(samples).size(), 2u);
+    });
+    ASSERT_EQ(p.timings.size(), 2u);
+    EXPECT_TRUE(p.timings[0].opening);
+    EXPECT_TRUE(p.timings[1].opening);
+    EXPECT_LT(p.samples.size(), 48000u * 8 / 10);
+    EXPECT_EQ(soundRuns(p.samples).size(), 2u);
+}
+
+TEST(AlsaSpeaker, ANoteHandedOverLateInTheSilenceSoundsAtOnce) {
+    // A piano key: its note starts now, while the stream still runs on the
+    // silence after the last note, written well past now.
+    Played p = playCaptured("late", [](AlsaSpeaker& speaker, const Clock& clock) {
+        speaker.play({1047, 20 * kMs, 20 * kMs}, clock.now());
+        std::this_thread::sleep_for(milliseconds(60));
+        speaker.play({262, 200 * kMs, 200 * kMs}, clock.now());
+    });
+    ASSERT_EQ(p.timings.size(), 2u);
+    // Placed as soon as the speaker's thread saw it (a loaded machine may be
+    // slow at that), not after the silence already handed to the device.
+    EXPECT_LT(p.timings[1].placed - p.timings[1].scheduled, 50 * kMs);
+    auto runs = soundRuns(p.samples);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[1].frames, 48u * 150);
 }
 
 TEST(AlsaSpeaker, StopSilencesAtOnce) {

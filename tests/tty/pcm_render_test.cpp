@@ -103,6 +103,39 @@ TEST(PcmRender, PiecesJoinIntoTheWhole) {
     EXPECT_EQ(pieces, whole);
 }
 
+// Each frame worked out on its own from its clock time: what the renderer's
+// running phase must agree with, frame for frame.
+std::int16_t directFrame(const std::vector<ScheduledNote>& notes, Nanos origin, int rate, std::int64_t frame) {
+    Nanos t = frameTime(origin, rate, frame);
+    for (const ScheduledNote& n : notes) {
+        if (n.note.frequency <= 0 || t < n.start || t >= n.start + n.note.sounding) continue;
+        return ((t - n.start) * n.note.frequency) % kSecond < kSecond / 2 ? kAmp : static_cast<std::int16_t>(-kAmp);
+    }
+    return 0;
+}
+
+TEST(PcmRender, EveryFrameAgreesWithItsClockTime) {
+    const int rates[] = {8000, 11025, 22050, 44100, 48000, 96000};
+    const int frequencies[] = {37, 262, 1047, 4186, 32767};
+    for (int rate : rates) {
+        for (int f : frequencies) {
+            SCOPED_TRACE(::testing::Message() << f << " Hz at " << rate);
+            // A stream a day old, frame 0 at an odd time, a note begun before
+            // the piece and one ending inside it.
+            const Nanos origin = 3'000'000'017;
+            const std::int64_t first = static_cast<std::int64_t>(rate) * 86400 + 123;
+            const Nanos at = frameTime(origin, rate, first);
+            const std::vector<ScheduledNote> notes = {{{f, 70'000'001, 90'000'000}, at - 20'000'000},
+                                                      {{0, 0, 10'000'000}, at + 70'000'000},
+                                                      {{f + 1, 30'000'000, 40'000'000}, at + 80'000'003}};
+            std::vector<std::int16_t> out(static_cast<std::size_t>(rate / 5), 12345);
+            renderSquare(notes, origin, rate, first, out, kAmp);
+            for (std::size_t k = 0; k < out.size(); ++k)
+                ASSERT_EQ(out[k], directFrame(notes, origin, rate, first + static_cast<std::int64_t>(k))) << k;
+        }
+    }
+}
+
 TEST(PcmRender, FrameTimesOverLongStreams) {
     const struct {
         int rate;
