@@ -272,6 +272,7 @@ TEST_F(TtyTerminalSignals, ResizeRepaintsOrAsksForALargerWindow) {
     t.start();
     Screen s;
     s.printLine("Anna nimesi: ");
+    s.setCursorVisible(true);  // at a prompt
     t.present(s);
     pty.readUntil("Anna");
 
@@ -292,7 +293,8 @@ TEST_F(TtyTerminalSignals, ResizeRepaintsOrAsksForALargerWindow) {
     EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
     EXPECT_FALSE(t.tooSmall());
     MiniVt vt;
-    vt.feed(pty.readUntil("more"));
+    // The whole frame: it ends by showing the cursor at the prompt.
+    vt.feed(pty.readUntil("\x1b[?25h"));
     EXPECT_EQ(vt.differenceFrom(s), "") << "the game as it is now, drawn in full";
 }
 
