@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/tty/system_clock.h"
 #include "console/tty/system_speaker.h"
+#include "console/tty/terminfo.h"
 #include "console/tty/tty_terminal.h"
 #include "core/scene.h"
 #include "core/scenes.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
     }
 
     SystemClock clock;
-    TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock);
+    TtyTerminal::Options options;
+    options.backgroundErase = erasesInBackgroundColour(term);
+    TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock, options);
     int status = 0;
     std::string failure;
     try {

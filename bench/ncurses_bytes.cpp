@@ -29,6 +29,7 @@
 
 #include "console/cp437.h"
 #include "console/tty/renderer.h"
+#include "console/tty/terminfo.h"
 #include "perf_frames.h"
 #include "perf_route.h"
 
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Renderer ours;
+    Renderer ours(erasesInBackgroundColour(term));
     Ncurses plain(term, false), tuned(term, true);
     struct Sum {
         std::uint64_t bytes = 0, fewer = 0, more = 0;  // frames where ncurses sent fewer / more than the renderer

@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
 
     const std::vector<Screen>& frames = terminal.frames;
     Renderer ours;
-    std::string out;
-    std::uint64_t sumOurs = 0, sumFull = 0, sumChanged = 0, sumCells = 0, sumVisible = 0, sumVisibleCells = 0;
+    Renderer erasing(true);  // on a terminal with background-colour erase
+    std::string out, erased;
+    std::uint64_t sumErasing = 0, sumOurs = 0, sumFull = 0, sumChanged = 0, sumCells = 0, sumVisible = 0, sumVisibleCells = 0;
     if (perFrame)
         std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "visible", "ours", "full", "row 1");
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
                             visible = change.visibleBytes;
         out.clear();
         ours.render(s, out);
+        erased.clear();
+        erasing.render(s, erased);
+        sumErasing += erased.size();
         if (std::getenv("DUMP") && std::atoi(std::getenv("DUMP")) == static_cast<int>(i)) {
             for (char ch : out) {
                 if (ch == 27) std::fputs("\\e", stdout);
@@ -134,6 +138,9 @@ int main(int argc, char** argv) {
     std::printf("bytes sent by the renderer:    %llu  (%.3f x the changed cells, %.3f x those that look different)\n",
                 static_cast<unsigned long long>(sumOurs), static_cast<double>(sumOurs) / static_cast<double>(sumChanged),
                 static_cast<double>(sumOurs) / static_cast<double>(sumVisible));
+    std::printf("... where erasing paints the background: %llu  (%.3f x the changed cells)\n",
+                static_cast<unsigned long long>(sumErasing),
+                static_cast<double>(sumErasing) / static_cast<double>(sumChanged));
     std::printf("bytes of full repaints:        %llu  (%.3f x the changed cells)\n",
                 static_cast<unsigned long long>(sumFull), static_cast<double>(sumFull) / static_cast<double>(sumChanged));
     std::printf("hub redrawn unchanged:         %llu bytes\n", static_cast<unsigned long long>(redraw));

@@ -49,7 +49,23 @@ std::size_t glyphBytes(const Cell& c) {
 
 }  // namespace
 
-Renderer::Renderer() { shown_.fill(kUnknown); }
+Renderer::Renderer(bool backgroundErase) : backgroundErase_(backgroundErase) { shown_.fill(kUnknown); }
+
+// How many cells from (row, col), a changed blank, one erase can make: the
+// blanks of its background up to the last one that changed. 0 where writing
+// spaces costs no more than erasing and stepping over.
+int Renderer::blankRun(const Screen& screen, int row, int col) const {
+    if (!backgroundErase_ || !isBlank(screen.cell(row, col).ch)) return 0;
+    const Cell want = appearance(screen.cell(row, col));
+    int end = col;  // the last changed cell of the run
+    for (int c = col + 1; c <= kCols; ++c) {
+        const Cell cell = appearance(screen.cell(row, c));
+        if (cell != want) break;
+        if (shown_[static_cast<std::size_t>((row - 1) * kCols + (c - 1))] != want) end = c;
+    }
+    const int n = end - col + 1;
+    return relative(n, 'X').size() + relative(n, 'C').size() < static_cast<std::size_t>(n) ? n : 0;
+}
 
 void Renderer::invalidate() { repaint_ = true; }
 
@@ -152,7 +168,7 @@ void Renderer::render(const Screen& screen, std::string& out) {
         repaint_ = false;
         ++stats_.fullRepaints;
     }
-    std::uint64_t written = stats_.cellsWritten;
+    const std::uint64_t written = stats_.cellsWritten + stats_.cellsErased;
     moved_ = false;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
@@ -160,11 +176,20 @@ void Renderer::render(const Screen& screen, std::string& out) {
             Cell& have = shown_[static_cast<std::size_t>((r - 1) * kCols + (c - 1))];
             if (have == want) continue;
             moveTo(r, c, screen, body);
+            if (int n = blankRun(screen, r, c); n > 0) {
+                // Erasing leaves the cursor where it is.
+                setPen(screen.cell(r, c), body);
+                body += relative(n, 'X');
+                std::fill_n(&have, n, want);
+                stats_.cellsErased += static_cast<std::uint64_t>(n);
+                c += n - 1;
+                continue;
+            }
             put(screen.cell(r, c), body);
             have = want;
         }
     }
-    stats_.cellsElided += kRows * kCols - (stats_.cellsWritten - written);
+    stats_.cellsElided += kRows * kCols - (stats_.cellsWritten + stats_.cellsErased - written);
     // The cursor is hidden while it travels across the drawing; a change made
     // right where it stands and ending where it is to be shown (the echo of
     // a typed key) needs no hiding.

@@ -17,13 +17,18 @@ struct RenderStats {
     std::uint64_t renders = 0;       // render() calls
     std::uint64_t bytes = 0;         // bytes emitted by render()
     std::uint64_t cellsWritten = 0;  // cells sent (changed ones and cheap gap fillers)
+    std::uint64_t cellsErased = 0;   // blanks made by erasing (terminals with background-colour erase)
     std::uint64_t cellsElided = 0;   // cells left alone because the terminal shows them already
     std::uint64_t fullRepaints = 0;
 };
 
 class Renderer {
 public:
-    Renderer();
+    // With `backgroundErase` (a terminal whose erasing paints the current
+    // background, terminfo's bce), long runs of blanks are erased rather
+    // than written as spaces. Elsewhere erasing would paint the terminal's
+    // own default colour, which need not be the game's.
+    explicit Renderer(bool backgroundErase = false);
 
     // Appends to `out` the bytes that make the terminal show `screen`: the
     // damage only, or everything after invalidate(). Nothing when the terminal
@@ -52,6 +57,9 @@ private:
     void setPen(const Cell& cell, std::string& out);
     bool penFits(const Cell& cell) const;
     void cursorShown(bool shown, std::string& out);
+    int blankRun(const Screen& screen, int row, int col) const;
+
+    bool backgroundErase_;
 
     std::array<Cell, kRows * kCols> shown_{};
     bool repaint_ = true;

@@ -97,7 +97,7 @@ int pollTimeout(Nanos until, Nanos now) {
 }  // namespace
 
 TtyTerminal::TtyTerminal(int in, int out, const Clock& clock, Options options)
-    : in_(in), out_(out), clock_(clock), options_(options) {}
+    : in_(in), out_(out), clock_(clock), options_(options), renderer_(options.backgroundErase) {}
 
 TtyTerminal::~TtyTerminal() { restore(); }
 

@@ -29,6 +29,9 @@ public:
         bool signals = true;
         // Ask for the progressive keyboard protocol and use it where offered.
         bool keyboardProtocol = true;
+        // Erase runs of blanks: only where erasing paints the current
+        // background (see erasesInBackgroundColour).
+        bool backgroundErase = false;
     };
 
     // Keys come from `in`, drawing goes to `out`; nothing happens before start().

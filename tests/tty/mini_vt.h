@@ -1,6 +1,9 @@
 // A small terminal emulator for the renderer's tests: an 80x25 xterm-like
 // screen that understands exactly the sequences the renderer may send and
-// flags anything else, so a test can check what a player would see.
+// flags anything else, so a test can check what a player would see. Erasing
+// paints the current background only where the terminal is made with
+// background-colour erase; elsewhere it paints the default colour, as GNU
+// screen does.
 #pragma once
 
 #include <array>
@@ -19,6 +22,9 @@ public:
         int fg = -1, bg = -1;
         bool blink = false;
     };
+
+    MiniVt() = default;
+    explicit MiniVt(bool backgroundErase) : backgroundErase_(backgroundErase) {}
 
     void feed(std::string_view bytes) {
         for (char c : bytes) byte(static_cast<unsigned char>(c));
@@ -115,8 +121,16 @@ private:
             case 'D': col_ -= param(0, 1); pending_ = false; clampCursor(); return;
             case 'J':
                 if (param(0, 0) != 2) return unexpected("CSI " + params_ + "J");
-                for (auto& c : cells_) c = VtCell{U' ', pen_.fg, pen_.bg, false};
+                for (auto& c : cells_) c = VtCell{U' ', pen_.fg, backgroundErase_ ? pen_.bg : -1, false};
                 return;
+            case 'X': {  // erase characters; the cursor stays
+                if (pending_) return unexpected("CSI X at the pending wrap");
+                const int n = param(0, 1);
+                for (int c = col_; c < col_ + n && c < kCols; ++c)
+                    cells_[static_cast<std::size_t>(row_ * kCols + c)] =
+                        VtCell{U' ', pen_.fg, backgroundErase_ ? pen_.bg : -1, false};
+                return;
+            }
             case 'm': sgr(); return;
             default: unexpected("CSI " + params_ + final);
         }
@@ -168,6 +182,7 @@ private:
         if (unexpected_.empty()) unexpected_ = what;
     }
 
+    bool backgroundErase_ = false;
     std::array<VtCell, kRows * kCols> cells_{};
     VtCell pen_{U' ', -1, -1, false};
     int row_ = 0, col_ = 0;

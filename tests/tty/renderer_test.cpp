@@ -34,6 +34,11 @@ Screen sampleScreen() {
 }
 
 struct Painted {
+    Painted() = default;
+    // A renderer that erases, on a terminal that erases with the current
+    // background (or, to show the harm, one that does not).
+    Painted(bool erases, bool terminalErasesInBackground) : renderer(erases), vt(terminalErasesInBackground) {}
+
     Renderer renderer;
     MiniVt vt;
     std::string out;
@@ -253,22 +258,26 @@ TEST(Renderer, NoticeWrapsToTheWindow) {
 }
 
 TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
-    // Frames of random damage: runs of text in random colours, single cells,
-    // the cursor here and there. After every frame the terminal shows the
-    // model exactly and never scrolled.
+    // Frames of random damage: runs of text in random colours, stretches of
+    // blanks, single cells, the cursor here and there. After every frame the
+    // terminal shows the model exactly and never scrolled, whether the
+    // renderer writes blanks or erases them.
+    for (bool erases : {false, true}) {
+    SCOPED_TRACE(erases ? "erasing" : "writing blanks");
     std::mt19937 gen(1234);
     auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-    Painted p;
+    Painted p(erases, erases);
     Screen s;
     for (int frame = 0; frame < 300; ++frame) {
         int changes = pick(6);
         for (int i = 0; i < changes; ++i) {
             int row = 1 + pick(kRows), col = 1 + pick(kCols), len = 1 + pick(frame % 7 == 0 ? 200 : 12);
             Attr a{static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(pick(8)), pick(5) == 0};
+            const bool blanks = pick(3) == 0;
             for (int k = 0; k < len; ++k) {
                 int cell = (row - 1) * kCols + (col - 1) + k;
                 if (cell >= kRows * kCols) break;
-                std::uint8_t ch = pick(3) == 0 ? ' ' : static_cast<std::uint8_t>(32 + pick(224));
+                std::uint8_t ch = blanks || pick(3) == 0 ? ' ' : static_cast<std::uint8_t>(32 + pick(224));
                 s.cell(cell / kCols + 1, cell % kCols + 1) = Cell{ch, a};
             }
         }
@@ -285,7 +294,48 @@ TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
         }
     }
     const RenderStats& st = p.renderer.stats();
-    EXPECT_EQ(st.cellsWritten + st.cellsElided, 300u * kRows * kCols);
+    EXPECT_EQ(st.cellsWritten + st.cellsErased + st.cellsElided, 300u * kRows * kCols);
+    EXPECT_EQ(st.cellsErased > 0, erases);
+    }
+}
+
+TEST(Renderer, ClearedScreenIsErasedOnlyWhereErasingPaintsTheBackground) {
+    Screen text = sampleScreen();
+    Screen cleared;
+    cleared.setColor(7, 1);
+    cleared.clear();  // blue, as the game's coloured screens clear
+    struct Case {
+        bool erases;
+        std::size_t atMost;  // bytes for the cleared frame
+    } cases[] = {{false, 2200}, {true, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.erases ? "erasing" : "writing blanks");
+        Painted p(c.erases, c.erases);
+        p.render(text);
+        const std::string& out = p.render(cleared);
+        EXPECT_LE(out.size(), c.atMost);
+        EXPECT_EQ(out.find("X") != std::string::npos, c.erases) << out;
+        expectShows(p, cleared);
+    }
+    // The same erasing on a terminal that erases in its own colour shows the
+    // harm the renderer avoids there.
+    Painted wrong(true, false);
+    wrong.render(text);
+    wrong.render(cleared);
+    EXPECT_NE(wrong.vt.differenceFrom(cleared), "");
+}
+
+TEST(Renderer, ShortBlankRunsAreWrittenNotErased) {
+    // "CSI 5X" and stepping over cost more than five spaces.
+    Painted p(true, true);
+    Screen s = sampleScreen();
+    p.render(s);
+    s.moveCursor(3, 1);
+    s.setColor(28, 1);
+    s.printText("     ");
+    const std::string& out = p.render(s);
+    EXPECT_EQ(out.find('X'), std::string::npos) << out;
+    expectShows(p, s);
 }
 
 }  // namespace
