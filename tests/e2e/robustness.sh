@@ -424,6 +424,27 @@ case_term_unset() {
     starts_in_colour
 }
 
+# A terminal type whose erasing paints the current background (xterm-256color
+# has bce): runs of blanks go as erases, and the game looks as where they are
+# written: no blank between the first and the last thing on a row shows the
+# terminal's own background. (tmux erases in the background colour too.)
+case_term_erasing() {
+    launcher=(env TERM=xterm-256color)
+    log_output=1
+    wrapped 80 25
+    to_hub
+    LC_ALL=C grep -qaE $'\e\\[[0-9]+X' "$work/output" || fail "no run of blanks was erased"
+    expect_eq "row 4" "     █ dös = dösärille            █" "$(row 4)"
+    local r
+    r=$(screen_looks | sed -n 1,21p | sed -E 's/(\[[0-9d]+\] )+$//' | grep -anF '[d] ' | head -1) || true
+    [ -z "$r" ] || fail "a blank shows the terminal's default colour: $r"
+    type_line "pois"
+    press_until Down "Nähdään jatko osassa!"
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
 # The bare C/POSIX locale says nothing about the terminal: the game draws
 # UTF-8 and takes typed UTF-8, so "dös" is the bus station's keyword.
 case_locale_posix() {
