@@ -12,8 +12,8 @@ namespace {
 // Long output that does not wait still reaches the terminal this often.
 constexpr Nanos kFlushInterval = 33'000'000;
 // How long before its start a tone is handed to the speaker: more than the
-// sound a speaker keeps ahead of the clock (the ALSA one: 60 ms and a
-// 50 ms period).
+// sound a speaker keeps ahead of the clock (the ALSA one: a 100 ms lead and
+// a 100 ms period).
 constexpr Nanos kToneLead = 250'000'000;
 }  // namespace
 
