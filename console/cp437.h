@@ -65,6 +65,9 @@ inline std::string repeated(std::string_view cp437Char, int n) {
     return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, cp437Char.empty() ? ' ' : cp437Char.front());
 }
 
+// A row of `n` full blocks (CP437 0xDB, "█").
+inline std::string blocks(int n) { return repeated("\xDB", n); }
+
 // UTF-8 text of a CP437 byte string (for tests and the renderer).
 std::string cp437ToUtf8(std::string_view cp437);
 

@@ -13,8 +13,6 @@ namespace {
 // The 19 rows of the hub's frame and menu, each after five blanks.
 std::string hubRow(std::string_view inner) { return std::string(5, ' ') + std::string(inner); }
 
-std::string blocks(int n) { return repeated("█"_cp, n); }
-
 }  // namespace
 
 Scene yardHub(Game& g) {

@@ -28,7 +28,7 @@ Scene cityHub(Game& g) {
     // Stays in force in the city's scenes until one of them sets another.
     c.setColor(9);
     c.printLine("█Nouset dösästä ulos ja kävelet keskustaan mitä teet?█ "_cp);
-    c.printLine(repeated("█"_cp, 54));
+    c.printLine(blocks(54));
     c.printLine("█peli = pelikaani                   █         █"_cp);
     c.printLine("█band = Suomen Bandidosin päämaja   ████████████"_cp);
     c.printText("█psy  = Psycho militaristi          █"_cp);
@@ -39,7 +39,7 @@ Scene cityHub(Game& g) {
     c.printLine("MK  █"_cp);
     if (s.heroinBags > 0 || s.hashJoints > 0) c.printLine("█rau = rautatien torille            ████████"_cp);
     c.printLine("█pois = ALKUUN                      ████████████"_cp);
-    c.printLine(repeated("█"_cp, 37));
+    c.printLine(blocks(37));
     // The prompt sits in the gap of the box's third line.
     c.moveCursor(3, 38);
     // "rau" opens the den whether or not its line is shown; the den itself

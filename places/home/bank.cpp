@@ -36,7 +36,7 @@ Scene withdrawal(Game& g) {
 
 // The machine's screen: a frame of 23 by 10 on rows 2 to 11.
 void drawMachineScreen(Console& c) {
-    const std::string edge = repeated("█"_cp, 23);
+    const std::string edge = blocks(23);
     const std::string side = std::string{"█"_cp} + std::string(21, ' ') + std::string{"█"_cp};
     c.printLine(edge);
     for (int i = 0; i < 8; ++i) c.printLine(side);

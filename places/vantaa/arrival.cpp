@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kFare = 5;
 
-std::string blocks(int n) { return repeated("█"_cp, n); }
-
 }  // namespace
 
 // The fare is always paid in money: bus tickets are for the city bus only.
