@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/tty/renderer.h"
+#include "console/ansi/renderer.h"
 #include "console/tty/terminfo.h"
 #include "perf_frames.h"
 #include "perf_route.h"

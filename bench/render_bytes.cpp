@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/scripted/scripted.h"
-#include "console/tty/renderer.h"
+#include "console/ansi/renderer.h"
 #include "perf_frames.h"
 #include "core/scene.h"
 #include "core/scenes.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/tty/key_decoder.h"
-#include "console/tty/renderer.h"
+#include "console/ansi/key_decoder.h"
+#include "console/ansi/renderer.h"
 
 namespace vorskala {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/tty/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 using namespace vorskala;
 

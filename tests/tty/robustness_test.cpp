@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/scripted/scripted.h"
-#include "console/tty/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 namespace vorskala {
 namespace {

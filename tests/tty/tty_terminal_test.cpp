@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/tty/system_clock.h"
-#include "tty/mini_vt.h"
+#include "ansi/mini_vt.h"
 
 namespace vorskala {
 namespace {

@@ -1,6 +1,6 @@
 // The renderer: what it sends makes a terminal show the model, and it sends
 // only the damage, with the cheapest moves and colour changes.
-#include "console/tty/renderer.h"
+#include "console/ansi/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "tty/mini_vt.h"
+#include "ansi/mini_vt.h"
 
 namespace vorskala {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/tty/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 #include <array>
 

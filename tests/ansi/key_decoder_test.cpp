@@ -1,6 +1,6 @@
 // The key decoder: bytes of every terminal family and of the keyboard
 // protocol in, the PC key events the console expects out.
-#include "console/tty/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/tty/renderer.h"
+#include "console/ansi/renderer.h"
 
 #include <algorithm>
 
