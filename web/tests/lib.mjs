@@ -1,0 +1,97 @@
+// Shared by the browser tests and the measuring script: serves the built
+// site from 127.0.0.1, starts Debian's Chromium headless through
+// playwright-core, and drives the page with real key events.
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {extname, join, normalize, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+export const repo = resolve(here, '../..');
+export const site = resolve(process.env.VORSKALA_SITE || join(repo, 'build-web/site'));
+export const artifacts = resolve(process.env.VORSKALA_ARTIFACTS || join(repo, 'build/web-artifacts'));
+
+// ctest's code for a skipped test: the site has not been built.
+export const SKIP = 77;
+export function requireSite() {
+  if (!existsSync(join(site, 'index.html')) || !existsSync(join(site, 'vorskala.wasm'))) {
+    console.log(`SKIP: no built site in ${site} (scripts/web.sh builds it)`);
+    process.exit(SKIP);
+  }
+}
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+// A static server on an ephemeral port of 127.0.0.1.
+export async function serve(root = site) {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store'});
+    res.end(readFileSync(file));
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {url, close: () => new Promise((ok) => server.close(ok))};
+}
+
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch { /* not this one */ }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// Debian's Chromium, headless, quiet, in a fresh profile of its own.
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'vorskala-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: {width: 1280, height: 800},
+  });
+  const close = async () => {
+    await context.close();
+    rmSync(profile, {recursive: true, force: true});
+  };
+  return {context, close};
+}
+
+// Waits until the page's screen shows `text` (a string or a RegExp) somewhere.
+export async function waitForText(page, text, timeout = 10000) {
+  const source = text instanceof RegExp ? text.source : null;
+  const flags = text instanceof RegExp ? text.flags : null;
+  await page.waitForFunction(
+    ([s, src, fl]) => {
+      if (!window.vorskala) return false;
+      const screen = window.vorskala.rows().join('\n');
+      return src !== null ? new RegExp(src, fl).test(screen) : screen.includes(s);
+    },
+    [typeof text === 'string' ? text : null, source, flags], {timeout, polling: 20});
+}
+
+export const rows = (page) => page.evaluate(() => window.vorskala.rows());
+export const screenText = async (page) => (await rows(page)).join('\n');
+
+// Types text and presses Enter, one real key event a character.
+export async function typeLine(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
