@@ -95,3 +95,87 @@ export async function typeLine(page, text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
 }
+
+// Presses `key` every `every` ms until the screen shows `text`: cuts the
+// pauses on the way, as a player tapping a key would.
+export async function pressUntil(page, key, text, {timeout = 30000, every = 150} = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    try {
+      await waitForText(page, text, every);
+      return;
+    } catch (err) {
+      if (Date.now() > until) throw new Error(`the screen never showed ${text}:\n${await screenText(page)}`);
+    }
+    await page.keyboard.press(key);
+  }
+}
+
+// A page of the game at its name prompt.
+export async function openGame(context, url, {viewport} = {}) {
+  const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  await waitForText(page, 'Anna nimesi:');
+  return page;
+}
+
+// Name to yard: the name typed, the pauses of the start cut with a key the
+// line editor ignores (Down), until the yard's money line shows.
+export async function startGame(page, name = 'Matti') {
+  await typeLine(page, name);
+  await pressUntil(page, 'ArrowDown', 'MK  █████');
+}
+
+// Types a line at a prompt and waits for `text`, cutting pauses with Shift
+// (a lone modifier ends a pause and leaves nothing in the keyboard buffer).
+export async function enter(page, line, text, options) {
+  await typeLine(page, line);
+  await pressUntil(page, 'Shift', text, options);
+}
+
+// The terminal edition in tmux, for comparing screens.
+export class TerminalEdition {
+  constructor(bin) {
+    this.sock = `vorskala-web-${process.pid}`;
+    this.tmux(['new-session', '-d', '-s', 'g', '-x', '80', '-y', '25', `exec ${bin}`]);
+  }
+
+  tmux(args) {
+    return execFileSync('tmux', ['-L', this.sock, '-f', '/dev/null', ...args],
+                        {encoding: 'utf8', env: {...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', TMUX: ''}});
+  }
+
+  rows() { return this.tmux(['capture-pane', '-p', '-t', 'g']).replace(/\n$/, '').split('\n'); }
+  keys(...keys) { this.tmux(['send-keys', '-t', 'g', ...keys]); }
+  literal(text) { this.tmux(['send-keys', '-t', 'g', '-l', text]); }
+
+  async waitFor(text, {timeout = 30000, press = null} = {}) {
+    const until = Date.now() + timeout;
+    while (!this.rows().join('\n').includes(text)) {
+      if (Date.now() > until) throw new Error(`the terminal never showed ${text}:\n${this.rows().join('\n')}`);
+      if (press) this.keys(press);
+      await new Promise((ok) => setTimeout(ok, 150));
+    }
+  }
+
+  close() {
+    try {
+      this.tmux(['kill-server']);
+    } catch { /* already gone */ }
+  }
+}
+
+// One key press through the browser's own input pipeline, for keys the
+// automation library's US layout lacks (ä on the Finnish layout's Quote key).
+export async function pressKey(page, {key, code, text = '', keyCode = 0}) {
+  const cdp = await page.context().newCDPSession(page);
+  const common = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
+  await cdp.send('Input.dispatchKeyEvent', {type: text ? 'keyDown' : 'rawKeyDown', text, unmodifiedText: text,
+                                            ...common});
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
+  await cdp.detach();
+}

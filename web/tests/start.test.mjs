@@ -1,0 +1,85 @@
+// The start of a game in the page: the name prompt and its editing keys,
+// then name to yard, screen for screen as the terminal edition shows it.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+import {TerminalEdition, launch, openGame, pressKey, requireSite, rows, serve, startGame, typeLine, waitForText}
+  from './lib.mjs';
+
+requireSite();
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const trimmed = (rs) => rs.map((r) => r.trimEnd());
+
+test('the name prompt takes the keyboard at once, with the cursor after it', async () => {
+  const page = await openGame(browser.context, server.url);
+  assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 14});
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+  assert.equal(await page.evaluate(() => window.vorskala.ended), false);
+  const first = await page.evaluate(() => window.vorskala.cell(1, 1));
+  assert.deepEqual(first, {ch: 'A', fg: 7, bg: 0, blink: false});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('editing keys and Finnish letters at the prompt', async () => {
+  const page = await openGame(browser.context, server.url);
+  const k = page.keyboard;
+  // Keys with their own key events (ä as a key of its own) and text from an
+  // input method (å, Ö), which arrives without one.
+  await k.type('abc');
+  await pressKey(page, {key: 'ä', code: 'Quote', text: 'ä', keyCode: 222});
+  await k.insertText('åÖ');
+  await waitForText(page, 'Anna nimesi: abcäåÖ');
+  await k.press('Home');
+  await k.press('Delete');
+  await k.press('ArrowRight');
+  await k.press('x');
+  await k.press('End');
+  await k.press('Backspace');
+  // The editor starts overwriting, as the console's does.
+  await waitForText(page, 'Anna nimesi: bxäå ');
+  assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 18});
+  // Ctrl+Left jumps a word back; Insert turns inserting on.
+  await k.type(' yy');
+  await k.press('Control+ArrowLeft');
+  await k.press('Insert');
+  await k.type('zz');
+  await waitForText(page, 'Anna nimesi: bxäå zzyy ');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('name to yard shows what the terminal edition shows', async (t) => {
+  const bin = process.env.VORSKALA_BIN;
+  const page = await openGame(browser.context, server.url);
+  await startGame(page, 'Mätti');
+  const web = trimmed(await rows(page));
+  assert.equal(web[2], '     █ Olet pihalla minne menet   █');
+  assert.equal(web[20], '     ██sinulla on  50 MK  █████');
+  assert.deepEqual(await page.evaluate(() => window.vorskala.cell(21, 10)), {ch: 'n', fg: 2, bg: 0, blink: false});
+  assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 37});
+  if (!bin) {
+    t.diagnostic('VORSKALA_BIN not set: no comparison with the terminal edition');
+    return;
+  }
+  const term = new TerminalEdition(bin);
+  try {
+    await term.waitFor('Anna nimesi:');
+    term.literal('Mätti');
+    term.keys('Enter');
+    await term.waitFor('MK  █████', {press: 'Down'});
+    assert.deepEqual(web, trimmed(term.rows()));
+  } finally {
+    term.close();
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
