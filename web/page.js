@@ -437,10 +437,12 @@
   const scheduled = [];
   const MAX_NOTES = 4096;
 
+  let lastEnd = -Infinity;  // audio time the last scheduled note ends
   function anchor() {
-    // Fixed while notes are queued, so a tune's notes keep their exact
-    // distances; taken again once the speaker falls silent.
-    if (offset === null || active.size === 0) offset = actx.currentTime - performance.now() / 1000;
+    // Fixed while tunes follow one another, so their notes keep their exact
+    // distances; taken again after a second of silence, so the two clocks
+    // never drift apart over a long game.
+    if (offset === null || actx.currentTime > lastEnd + 1) offset = actx.currentTime - performance.now() / 1000;
     return offset;
   }
 
@@ -460,6 +462,7 @@
       active.delete(osc);
       osc.disconnect();
     };
+    lastEnd = Math.max(lastEnd, start + length);
     scheduled.push({frequency, start, length});
     if (scheduled.length > MAX_NOTES) scheduled.splice(0, scheduled.length - MAX_NOTES);
   }
