@@ -57,6 +57,35 @@ test('editing keys and Finnish letters at the prompt', async () => {
   await page.close();
 });
 
+test('the keys the game takes do nothing else in the page; the browser keeps its own', async () => {
+  const page = await openGame(browser.context, server.url);
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (e) => window.seen.push([e.key, e.defaultPrevented]));
+  });
+  const taken = ['Tab', 'Space', 'ArrowDown', 'PageDown', 'End', 'Backspace', 'Escape', 'F1', 'Shift',
+                 'Control+KeyA', 'Alt+KeyF', 'Alt+KeyD'];
+  for (const key of taken) await page.keyboard.press(key);
+  await page.keyboard.press('F12');
+  const seen = await page.evaluate(() => window.seen);
+  assert.deepEqual(seen.filter(([, prevented]) => !prevented).map(([key]) => key), ['F12']);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'Tab moved the focus');
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await page.close();
+});
+
+test('Ctrl+C at the prompt ends the game with the last screen and the end line', async () => {
+  const page = await openGame(browser.context, server.url);
+  await page.keyboard.type('Ville');
+  await page.keyboard.press('Control+KeyC');
+  await page.waitForFunction(() => window.vorskala.ended, null, {timeout: 5000});
+  assert.equal((await rows(page))[0].trimEnd(), 'Anna nimesi: Ville');
+  assert.equal(await page.evaluate(() => document.getElementById('status').textContent),
+               'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('name to yard shows what the terminal edition shows', async (t) => {
   const bin = process.env.VORSKALA_BIN;
   const page = await openGame(browser.context, server.url);
