@@ -193,6 +193,9 @@
     ctx.restore();
   }
 
+  let blinking = 0;  // blinking glyphs on the screen; the animation runs only while there are any
+  const blinks = (i) => (shown[2 * i + 1] & 0x80) !== 0 && !isBlank(shown[2 * i]);
+
   function drawCell(i) {
     const ch = shown[2 * i], attr = shown[2 * i + 1];
     const fg = attr & 15, bg = (attr >> 4) & 7, blink = (attr & 0x80) !== 0;
@@ -228,23 +231,38 @@
     placeCursor();
   }
 
-  let keyTime = -1;
+  function countBlinking() {
+    blinkLayer.classList.toggle('blinking', blinking > 0);
+  }
+
+  // Measuring (?measure in the address): key-to-echo times, the first frame.
+  let keyTime = -1, presented = false;
   const latencies = [];
 
   function present(ptr, row, col, visible) {
     const cells = Module.HEAPU8.subarray(ptr, ptr + ROWS * COLS * 2);
     for (let i = 0; i < ROWS * COLS; ++i) {
       if (cells[2 * i] === shown[2 * i] && cells[2 * i + 1] === shown[2 * i + 1]) continue;
+      blinking -= blinks(i);
       shown[2 * i] = cells[2 * i];
       shown[2 * i + 1] = cells[2 * i + 1];
+      blinking += blinks(i);
       drawCell(i);
     }
+    countBlinking();
     cursor = visible ? {row, col} : null;
     placeCursor();
-    if (measuring && keyTime >= 0) {
-      latencies.push(performance.now() - keyTime);
-      keyTime = -1;
+    if (measuring) {
+      if (!presented) performance.mark('vorskala-first-present');
+      if (keyTime >= 0) {
+        // Key event to the cells drawn, and to the frame that shows them.
+        const from = keyTime;
+        latencies.push({drawn: performance.now() - from});
+        requestAnimationFrame(() => { latencies[latencies.length - 1].frame = performance.now() - from; });
+        keyTime = -1;
+      }
     }
+    presented = true;
     if (readerOn) scheduleReader();
   }
 
@@ -400,7 +418,9 @@
   }
 
   keys.addEventListener('keydown', (e) => {
-    unlockAudio();
+    // Audio starts after the key is handed over (the press still counts as
+    // the gesture that allows it): making the context takes tens of ms.
+    if (!actx || actx.state !== 'running') setTimeout(unlockAudio, 0);
     const seq = encode(e);
     if (seq === null) return;
     e.preventDefault();

@@ -42,6 +42,8 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     assertInside(fitted, name);
     assert.ok(fitted.width >= minWidth, `${name}: the console is only ${fitted.width} px wide`);
     await page.screenshot({path: join(artifacts, `${name}-name-prompt.png`)});
+    // Nothing blinks at the prompt but the cursor: the blink layer does not animate.
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('blink')).animationName), 'none');
 
     await typeLine(page, 'Mätti');
     // The banner's first band; a key cuts its pause; then the blinking band.

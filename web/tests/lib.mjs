@@ -2,9 +2,8 @@
 // site from 127.0.0.1, starts Debian's Chromium headless through
 // playwright-core, and drives the page with real key events.
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {existsSync, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
-import {tmpdir} from 'node:os';
 import {extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
@@ -57,21 +56,18 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-// Debian's Chromium, headless, quiet, in a fresh profile of its own.
+// Debian's Chromium, headless, quiet, in a fresh profile of its own (the
+// automation library makes one for each launch and removes it after).
 export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'vorskala-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
+  const browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
-    viewport: {width: 1280, height: 800},
   });
-  const close = async () => {
-    await context.close();
-    rmSync(profile, {recursive: true, force: true});
-  };
-  return {context, close};
+  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  const close = () => browser.close();
+  return {browser, context, close};
 }
 
 // Waits until the page's screen shows `text` (a string or a RegExp) somewhere.
