@@ -18,13 +18,15 @@ after(async () => {
 
 const YARD = 'Olet pihalla minne menet';
 
-test('a place visited and left', async () => {
+test('a place visited and left, offline once the page has loaded', async () => {
   const page = await openGame(browser.context, server.url);
+  await browser.context.setOffline(true);
   await startGame(page);
   await enter(page, 'bio', 'Astut ja näet elokuva valikon');
   assert.ok((await screenText(page)).includes('notre = notre damen kellon soittaja'));
   await enter(page, 'pois', YARD);
   assert.deepEqual(page.errors, []);
+  await browser.context.setOffline(false);
   await page.close();
 });
 

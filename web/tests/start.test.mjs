@@ -19,13 +19,33 @@ after(async () => {
 const trimmed = (rs) => rs.map((r) => r.trimEnd());
 
 test('the name prompt takes the keyboard at once, with the cursor after it', async () => {
+  const requests = [];
+  browser.context.on('request', (r) => requests.push(r.url()));
   const page = await openGame(browser.context, server.url);
+  // Everything from the site itself.
+  assert.ok(requests.length > 0);
+  assert.deepEqual(requests.filter((u) => !u.startsWith(server.url)), []);
   assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 14});
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
   assert.equal(await page.evaluate(() => window.vorskala.ended), false);
   const first = await page.evaluate(() => window.vorskala.cell(1, 1));
   assert.deepEqual(first, {ch: 'A', fg: 7, bg: 0, blink: false});
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the bar: sound on and off, and the screen as text for a screen reader', async () => {
+  const page = await openGame(browser.context, server.url);
+  await page.click('#sound');
+  assert.deepEqual(await page.evaluate(() => {
+    const b = document.getElementById('sound');
+    return [b.textContent, b.getAttribute('aria-pressed'), document.activeElement.id];
+  }), ['Ääni: pois', 'false', 'keys']);
+  await page.click('#reader');
+  await page.keyboard.type('Liisa');
+  await page.waitForFunction(() => document.getElementById('reader-text').textContent === 'Anna nimesi: Liisa');
+  assert.equal(await page.evaluate(() => document.getElementById('reader-text').getAttribute('aria-live')), 'polite');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
   await page.close();
 });
 
