@@ -110,19 +110,18 @@
     const cx = x + Math.floor(cellW / 2) - Math.floor(t / 2), cy = y + Math.floor(cellH / 2) - Math.floor(t / 2);
     const [up, right, down, left] = [...arms].map(Number);
     const vDouble = up === 2 || down === 2, hDouble = left === 2 || right === 2;
-    const vAny = up || down, hAny = left || right;
     // Horizontal arms: for each line (at -d and +d when double), where it
     // meets the vertical ones.
     const hLines = (arm, side) => {
       if (!arm) return;
       const offsets = arm === 2 ? [-d, d] : [0];
       for (const o of offsets) {
-        let reach;  // how far past the centre line the line runs, towards the other side
+        let reach;  // how far past the centre the line runs towards the other side
         if (arm === 2) {
           const sameSide = o < 0 ? up : down;
-          reach = sameSide === 2 ? -d : vDouble ? d : vAny ? 0 : cellW;
+          reach = sameSide === 2 ? -d : vDouble ? d : 0;
         } else {
-          reach = vDouble ? -d : cellW;
+          reach = vDouble ? -d : 0;  // to the nearest vertical line, or the centre
         }
         if (side < 0) {
           const end = Math.min(x + cellW, cx + reach + t);
@@ -140,9 +139,9 @@
         let reach;
         if (arm === 2) {
           const sameSide = o < 0 ? left : right;
-          reach = sameSide === 2 ? -d : hDouble ? d : hAny ? 0 : cellH;
+          reach = sameSide === 2 ? -d : hDouble ? d : 0;
         } else {
-          reach = hDouble ? -d : cellH;
+          reach = hDouble ? -d : 0;
         }
         if (side < 0) {
           const end = Math.min(y + cellH, cy + reach + t);

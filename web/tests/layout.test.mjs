@@ -2,10 +2,10 @@
 // whole console inside the window, its colours, the blinking title band
 // and the cursor. Screenshots are kept in the build tree.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import {artifacts, launch, openGame, requireSite, serve, typeLine, waitForText} from './lib.mjs';
+import {artifacts, launch, openGame, repo, requireSite, serve, typeLine, waitForText} from './lib.mjs';
 
 requireSite();
 let server, browser;
@@ -93,3 +93,54 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     await page.close();
   });
 }
+
+// The page's drawing alone, the game kept out: every CP437 glyph, and box
+// drawing whose arms reach the cell's edges exactly where they should.
+test('every glyph of code page 437; box drawing joins at the edges', async () => {
+  const page = await browser.context.newPage();
+  await page.route('**/vorskala.js', (route) => route.abort());
+  await page.goto(server.url);
+  const header = readFileSync(join(repo, 'console/cp437.h'), 'utf8');
+  const table = [...header.matchAll(/0x([0-9A-F]{4})/g)].slice(0, 256).map((m) => parseInt(m[1], 16));
+  // For each of CP437 0xB3-0xDA: does it reach the top, right, bottom, left edge?
+  const arms = await page.evaluate((codes) => {
+    const memory = new ArrayBuffer(65536);
+    Module.HEAPU8 = new Uint8Array(memory);
+    Module.HEAPU32 = new Uint32Array(memory);
+    Module.HEAPU32.set(codes, 0);
+    Module.page.glyphs(0);
+    const cells = 4096;
+    for (let i = 0; i < 2000; ++i) Module.HEAPU8.set([32, 7], cells + 2 * i);
+    // Row 2k+2, column 2c+2: glyph 32k+c, white on black, a blank around each.
+    for (let ch = 0; ch < 256; ++ch) {
+      const i = (2 * Math.floor(ch / 32) + 1) * 80 + 2 * (ch % 32) + 1;
+      Module.HEAPU8.set([ch, 15], cells + 2 * i);
+    }
+    Module.page.present(cells, 1, 1, 0);
+    const canvas = document.getElementById('base');
+    const w = canvas.width / 80, h = canvas.height / 25;
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const lit = (x, y) => pixels[4 * (y * canvas.width + x)] > 128;
+    const out = {};
+    for (let ch = 0xb3; ch <= 0xda; ++ch) {
+      const x0 = (2 * (ch % 32) + 1) * w, y0 = (2 * Math.floor(ch / 32) + 1) * h;
+      const edge = (xs, ys) => xs.some((x) => ys.some((y) => lit(x, y)));
+      const across = (n, from) => Array.from({length: n}, (_, k) => from + k);
+      out[ch] = [edge(across(w, x0), [y0]), edge([x0 + w - 1], across(h, y0)),
+                 edge(across(w, x0), [y0 + h - 1]), edge([x0], across(h, y0))].map(Number).join('');
+    }
+    return out;
+  }, table);
+  // Which edges each one reaches, from its Unicode name (single or double alike).
+  const want = {
+    0xb3: '1010', 0xb4: '1011', 0xb5: '1011', 0xb6: '1011', 0xb7: '0011', 0xb8: '0011', 0xb9: '1011',
+    0xba: '1010', 0xbb: '0011', 0xbc: '1001', 0xbd: '1001', 0xbe: '1001', 0xbf: '0011', 0xc0: '1100',
+    0xc1: '1101', 0xc2: '0111', 0xc3: '1110', 0xc4: '0101', 0xc5: '1111', 0xc6: '1110', 0xc7: '1110',
+    0xc8: '1100', 0xc9: '0110', 0xca: '1101', 0xcb: '0111', 0xcc: '1110', 0xcd: '0101', 0xce: '1111',
+    0xcf: '1101', 0xd0: '1101', 0xd1: '0111', 0xd2: '0111', 0xd3: '1100', 0xd4: '1100', 0xd5: '0110',
+    0xd6: '0110', 0xd7: '1111', 0xd8: '1111', 0xd9: '1001', 0xda: '0110',
+  };
+  assert.deepEqual(arms, want);
+  await page.screenshot({path: join(artifacts, 'glyphs.png')});
+  await page.close();
+});
