@@ -11,7 +11,7 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
 esac
-scripts/setup.sh
+scripts/setup.sh --web
 # Debian's emscripten runs its optimizer on the system's acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 dir=build-web
