@@ -5,13 +5,14 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/tty/system_clock.h"
 #include "console/web/web_backends.h"
 #include "core/scene.h"
 #include "core/scenes.h"
 
 int main() {
     using namespace vorskala;
-    WebClock clock;
+    SystemClock clock;
     WebTerminal terminal(clock);
     WebSpeaker speaker;
     int status = 0;

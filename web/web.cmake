@@ -1,7 +1,8 @@
 # The browser edition, built with Emscripten (emcmake): the game, the shared
 # key decoder and the page's backends in one .js + .wasm. The waits suspend
 # through Asyncify; the scene transfers are C++ exceptions.
-add_executable(vorskala_web web/main.cpp console/web/web_backends.cpp)
+# The machine's clock is the terminal edition's (plain POSIX, performance.now() here).
+add_executable(vorskala_web web/main.cpp console/web/web_backends.cpp console/tty/system_clock.cpp)
 target_link_libraries(vorskala_web PRIVATE vorskala_game vorskala_ansi)
 set_target_properties(vorskala_web PROPERTIES OUTPUT_NAME vorskala SUFFIX .js)
 set(VORSKALA_WEB_FLAGS -fexceptions)

@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <ctime>
-
 #include "console/cp437.h"
 
 // The page's side of the seams lives in web/page.js as Module.page.
@@ -38,19 +36,6 @@ namespace vorskala {
 namespace {
 double toMs(Nanos t) { return static_cast<double>(t) / 1e6; }
 }  // namespace
-
-// ---- clock ----
-
-Nanos WebClock::now() const { return static_cast<Nanos>(emscripten_get_now() * 1e6); }
-
-TimeOfDay WebClock::timeOfDay() const {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    time_t secs = ts.tv_sec;
-    localtime_r(&secs, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10'000'000)};
-}
 
 // ---- terminal ----
 

@@ -1,7 +1,9 @@
-// The browser edition's backends: the page's screen and keyboard, the
-// page's clock and its Web Audio speaker. Built with Emscripten only: the
-// waits suspend the game (Asyncify) and hand the page back to the browser
-// until a key or the deadline wakes it.
+// The browser edition's backends: the page's screen and keyboard and its
+// Web Audio speaker. Built with Emscripten only: the waits suspend the game
+// (Asyncify) and hand the page back to the browser until a key or the
+// deadline wakes it. The clock is the terminal edition's SystemClock: under
+// Emscripten its monotonic time is performance.now(), the clock the page
+// maps onto the audio clock.
 #pragma once
 
 #include <array>
@@ -13,13 +15,6 @@
 #include "console/screen.h"
 
 namespace vorskala {
-
-// performance.now(), the clock the page's key events and audio mapping use.
-class WebClock : public Clock {
-public:
-    Nanos now() const override;
-    TimeOfDay timeOfDay() const override;
-};
 
 // The page draws the screen model's cells itself; keys arrive from the page
 // as the progressive keyboard protocol's sequences (and plain UTF-8 text from

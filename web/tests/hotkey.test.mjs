@@ -1,25 +1,16 @@
 // Alt+D at the school computer's terminal program opens the dial log;
 // Alt+Shift+D does not, as in the terminal edition.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {enter, launch, openGame, requireSite, rows, serve, startGame, waitForText} from './lib.mjs';
+import {test} from 'node:test';
+import {enter, rows, startGame, useBrowser, waitForText} from './lib.mjs';
 
-requireSite();
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 const DIAL_LOG = '█1 = conspiracy█';
 const STATUS = ' Alt + d to go to dial log   PRESS: x TO EXIT THIS SYSTEM';
 
 test('Alt+D opens the dial log, Alt+Shift+D does not', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await startGame(page);
   // The principal kicked, the one way through the corridors to the class.
   await enter(page, 'ka', 'olet koulun ovella');

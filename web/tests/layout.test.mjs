@@ -4,19 +4,12 @@
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
-import {artifacts, launch, openGame, repo, requireSite, serve, typeLine, waitForText} from './lib.mjs';
+import {before, test} from 'node:test';
+import {artifacts, repo, typeLine, useBrowser, waitForText} from './lib.mjs';
 
-requireSite();
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
+const shared = useBrowser();
+before(() => {
   mkdirSync(artifacts, {recursive: true});
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 async function box(page, selector) {
@@ -37,7 +30,7 @@ function assertInside(b, what) {
 for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}, 900],
                                           ['phone', {width: 390, height: 844}, 320]]) {
   test(`${name} ${viewport.width}x${viewport.height}: the console fits, the title blinks`, async () => {
-    const page = await openGame(browser.context, server.url, {viewport});
+    const page = await shared.open({viewport});
     const fitted = await box(page, '#screen');
     assertInside(fitted, name);
     assert.ok(fitted.width >= minWidth, `${name}: the console is only ${fitted.width} px wide`);
@@ -97,9 +90,9 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
 // The page's drawing alone, the game kept out: every CP437 glyph, and box
 // drawing whose arms reach the cell's edges exactly where they should.
 test('every glyph of code page 437; box drawing joins at the edges', async () => {
-  const page = await browser.context.newPage();
+  const page = await shared.browser.context.newPage();
   await page.route('**/vorskala.js', (route) => route.abort());
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   const header = readFileSync(join(repo, 'console/cp437.h'), 'utf8');
   const table = [...header.matchAll(/0x([0-9A-F]{4})/g)].slice(0, 256).map((m) => parseInt(m[1], 16));
   // For each of CP437 0xB3-0xDA: does it reach the top, right, bottom, left edge?

@@ -6,6 +6,7 @@ import {existsSync, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
 import {chromium} from 'playwright-core';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -174,4 +175,21 @@ export async function pressKey(page, {key, code, text = '', keyCode = 0}) {
                                             ...common});
   await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
   await cdp.detach();
+}
+
+// One server and one browser for a test file's tests: `shared.server`,
+// `shared.browser` once its tests run. Skips the file when the site is not built.
+export function useBrowser() {
+  requireSite();
+  const shared = {};
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  shared.open = (options) => openGame(shared.browser.context, shared.server.url, options);
+  return shared;
 }

@@ -1,37 +1,27 @@
 // Playing in the page: a place visited and left, a pause cut short by a
 // key, and a death to the gravestone, the credits and the end of the game.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {enter, launch, openGame, pressUntil, requireSite, screenText, serve, startGame, typeLine, waitForText}
-  from './lib.mjs';
+import {test} from 'node:test';
+import {enter, pressUntil, screenText, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
 
-requireSite();
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 const YARD = 'Olet pihalla minne menet';
 
 test('a place visited and left, offline once the page has loaded', async () => {
-  const page = await openGame(browser.context, server.url);
-  await browser.context.setOffline(true);
+  const page = await shared.open();
+  await shared.browser.context.setOffline(true);
   await startGame(page);
   await enter(page, 'bio', 'Astut ja näet elokuva valikon');
   assert.ok((await screenText(page)).includes('notre = notre damen kellon soittaja'));
   await enter(page, 'pois', YARD);
   assert.deepEqual(page.errors, []);
-  await browser.context.setOffline(false);
+  await shared.browser.context.setOffline(false);
   await page.close();
 });
 
 test('a key press cuts a pause short; a lone modifier is such a key', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await typeLine(page, 'Matti');
   await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
   // The first page of the intro stays 20 seconds unless a key is pressed.
@@ -43,7 +33,7 @@ test('a key press cuts a pause short; a lone modifier is such a key', async () =
 });
 
 test('a death: the gravestone, the credits, and the end line instead of a shell', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await startGame(page, 'Kalle');
   // The free film costs two lives each time: the third visit leaves -1.
   for (let i = 0; i < 2; ++i) {

@@ -1,19 +1,10 @@
 // The speaker in the page: the notes of the scale jingle as the page
 // scheduled them on the audio clock.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {enter, launch, openGame, requireSite, serve, startGame} from './lib.mjs';
+import {test} from 'node:test';
+import {enter, startGame, useBrowser} from './lib.mjs';
 
-requireSite();
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 // The top octave's C major, C to B; octave n is that over 2^(6-n), to the
 // nearest hertz, a half up.
@@ -21,7 +12,7 @@ const TOP = [4186, 4699, 5274, 5588, 6272, 7040, 7902];
 const pitch = (octave, i) => Math.floor((2 * TOP[i] + (1 << (6 - octave))) / (2 << (6 - octave)));
 
 test('the jingle: 21 sixteenths 0.125 s apart on the audio clock, each sounding 7/8 of it', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   assert.deepEqual(await page.evaluate(() => window.vorskala.notes()), []);
   await startGame(page);
   await enter(page, 'bio', 'mihin elokuvaan menet?');

@@ -1,30 +1,20 @@
 // The start of a game in the page: the name prompt and its editing keys,
 // then name to yard, screen for screen as the terminal edition shows it.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {TerminalEdition, launch, openGame, pressKey, requireSite, rows, serve, startGame, typeLine, waitForText}
-  from './lib.mjs';
+import {test} from 'node:test';
+import {TerminalEdition, pressKey, rows, startGame, useBrowser, waitForText} from './lib.mjs';
 
-requireSite();
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 const trimmed = (rs) => rs.map((r) => r.trimEnd());
 
 test('the name prompt takes the keyboard at once, with the cursor after it', async () => {
   const requests = [];
-  browser.context.on('request', (r) => requests.push(r.url()));
-  const page = await openGame(browser.context, server.url);
+  shared.browser.context.on('request', (r) => requests.push(r.url()));
+  const page = await shared.open();
   // Everything from the site itself.
   assert.ok(requests.length > 0);
-  assert.deepEqual(requests.filter((u) => !u.startsWith(server.url)), []);
+  assert.deepEqual(requests.filter((u) => !u.startsWith(shared.server.url)), []);
   assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 14});
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
   assert.equal(await page.evaluate(() => window.vorskala.ended), false);
@@ -35,7 +25,7 @@ test('the name prompt takes the keyboard at once, with the cursor after it', asy
 });
 
 test('the bar: sound on and off, and the screen as text for a screen reader', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await page.click('#sound');
   assert.deepEqual(await page.evaluate(() => {
     const b = document.getElementById('sound');
@@ -50,7 +40,7 @@ test('the bar: sound on and off, and the screen as text for a screen reader', as
 });
 
 test('editing keys and Finnish letters at the prompt', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   const k = page.keyboard;
   // Keys with their own key events (ä as a key of its own) and text from an
   // input method (å, Ö), which arrives without one.
@@ -78,7 +68,7 @@ test('editing keys and Finnish letters at the prompt', async () => {
 });
 
 test('the keys the game takes do nothing else in the page; the browser keeps its own', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await page.evaluate(() => {
     window.seen = [];
     window.addEventListener('keydown', (e) => window.seen.push([e.key, e.defaultPrevented]));
@@ -95,7 +85,7 @@ test('the keys the game takes do nothing else in the page; the browser keeps its
 });
 
 test('Ctrl+C at the prompt ends the game with the last screen and the end line', async () => {
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await page.keyboard.type('Ville');
   await page.keyboard.press('Control+KeyC');
   await page.waitForFunction(() => window.vorskala.ended, null, {timeout: 5000});
@@ -108,7 +98,7 @@ test('Ctrl+C at the prompt ends the game with the last screen and the end line',
 
 test('name to yard shows what the terminal edition shows', async (t) => {
   const bin = process.env.VORSKALA_BIN;
-  const page = await openGame(browser.context, server.url);
+  const page = await shared.open();
   await startGame(page, 'Mätti');
   const web = trimmed(await rows(page));
   assert.equal(web[2], '     █ Olet pihalla minne menet   █');
