@@ -377,6 +377,7 @@
     if (e.metaKey) return null;                          // the system's and browser's own shortcuts
     if (e.key === 'F5' || e.key === 'F11' || e.key === 'F12') return null;  // reload, full screen, tools
     if (e.ctrlKey && e.shiftKey && /^Key[IJC]$/.test(e.code)) return null;  // the developer tools
+    if (e.ctrlKey && !e.altKey && e.code === 'KeyV') return null;  // paste: the text comes as input
     const altGraph = e.getModifierState && e.getModifierState('AltGraph') && e.key.length === 1;
     const mods = modifiers(e, altGraph);
     if (MODIFIER_CODES[e.code] || e.key === 'AltGraph' || e.key === 'Shift' || e.key === 'Control' ||
@@ -433,6 +434,7 @@
     if (e.inputType === 'insertLineBreak') send(`${CSI}13;1u`);
     else if (e.inputType === 'deleteContentBackward') send(`${CSI}127;1u`);
     else if (e.data) send(e.data);
+    else if (keys.value) send(keys.value);  // a paste: typed, as a terminal types it
     keys.value = '';
   });
   keys.addEventListener('compositionend', (e) => {

@@ -57,8 +57,14 @@ test('editing keys and Finnish letters at the prompt', async () => {
   // The editor starts overwriting, as the console's does.
   await waitForText(page, 'Anna nimesi: bxäå ');
   assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 18});
+  // A paste is typed (Ctrl+V is the browser's, as Ctrl+Shift+V is a terminal's).
+  await page.evaluate(() => {
+    const keys = document.getElementById('keys');
+    keys.value = ' yy';
+    keys.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', data: null}));
+  });
+  await waitForText(page, 'Anna nimesi: bxäå yy');
   // Ctrl+Left jumps a word back; Insert turns inserting on.
-  await k.type(' yy');
   await k.press('Control+ArrowLeft');
   await k.press('Insert');
   await k.type('zz');
@@ -77,8 +83,9 @@ test('the keys the game takes do nothing else in the page; the browser keeps its
                  'Control+KeyA', 'Alt+KeyF', 'Alt+KeyD'];
   for (const key of taken) await page.keyboard.press(key);
   await page.keyboard.press('F12');
+  await page.keyboard.press('Control+KeyV');
   const seen = await page.evaluate(() => window.seen);
-  assert.deepEqual(seen.filter(([, prevented]) => !prevented).map(([key]) => key), ['F12']);
+  assert.deepEqual(seen.filter(([, prevented]) => !prevented).map(([key]) => key), ['F12', 'v']);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'Tab moved the focus');
   assert.equal(await page.evaluate(() => window.scrollY), 0);
   await page.close();
