@@ -69,6 +69,12 @@ public:
     int cursorCol() const { return col_ > kCols ? kCols : col_; }
     // Rows scrolled away since the start (lets the line editor follow its line).
     std::uint64_t scrollCount() const { return scrolls_; }
+    // Where what stood on `row` stands after `scrolls` more scrolls: rows 1-24
+    // move up (to 0 once scrolled away), row 25 never moves.
+    static int rowAfterScrolls(int row, std::uint64_t scrolls) {
+        if (row > kViewportRows) return row;
+        return scrolls >= static_cast<std::uint64_t>(row) ? 0 : row - static_cast<int>(scrolls);
+    }
 
     // Text of a row as UTF-8, all 80 cells.
     std::string rowText(int row) const;
