@@ -83,6 +83,10 @@ private:
     static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
     void printItem(std::string_view cp437);
     void scrollUp();
+    // A blank in the current colours, as clearing and scrolling leave.
+    Cell blank() const;
+    // Blanks rows 1 to `lastRow`; the cursor to the top left.
+    void clearRows(int lastRow);
 
     std::array<Cell, kRows * kCols> cells_{};
     int row_ = 1;
