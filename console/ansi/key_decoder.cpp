@@ -230,6 +230,8 @@ std::optional<DecodedInput> KeyDecoder::next() {
 
 void KeyDecoder::emit(const KeyEvent& key) { out_.push_back({DecodedInput::Kind::key, key, 0}); }
 
+void KeyDecoder::untypable() { emit(KeyEvent::uncoded(altText_ ? mods::alt : 0)); }
+
 void KeyDecoder::altKey(std::uint8_t scanCode, std::uint8_t mods) {
     emit(scanCode ? KeyEvent::special(scanCode, mods) : KeyEvent::uncoded(mods));
 }
@@ -245,7 +247,7 @@ void KeyDecoder::timePassed() {
             // Esc O with nothing after it was Alt+Shift+O.
             if (seq_.empty()) emit(altShiftO());
             break;
-        case State::utf8: emit(KeyEvent::uncoded(altText_ ? mods::alt : 0)); break;  // a character cut short
+        case State::utf8: untypable(); break;  // a character cut short
         case State::controlString:
             // Nothing came after the introducer: it was the key Alt+] (or P, _, ^, X).
             if (!stringBody_) {
@@ -370,7 +372,7 @@ void KeyDecoder::startUtf8(std::uint8_t b) {
     } else {
         // A stray continuation byte or an impossible lead byte (a Latin-1
         // terminal's ä, an 8-bit meta key): a press all the same.
-        emit(KeyEvent::uncoded(altText_ ? mods::alt : 0));
+        untypable();
         return;
     }
     state_ = State::utf8;
@@ -380,7 +382,7 @@ void KeyDecoder::inUtf8(std::uint8_t b) {
     if ((b & 0xC0) != 0x80) {
         // The character broke off: it counts as a press, and the byte starts anew.
         state_ = State::ground;
-        emit(KeyEvent::uncoded(altText_ ? mods::alt : 0));
+        untypable();
         ground(b);
         return;
     }
@@ -388,7 +390,7 @@ void KeyDecoder::inUtf8(std::uint8_t b) {
     if (--need_ > 0) return;
     state_ = State::ground;
     bool valid = cp_ >= cpMin_ && cp_ <= 0x10FFFF && !(cp_ >= 0xD800 && cp_ <= 0xDFFF);
-    if (!valid || altText_) emit(KeyEvent::uncoded(altText_ ? mods::alt : 0));
+    if (!valid || altText_) untypable();
     else codePoint(cp_, 0, 0);
 }
 

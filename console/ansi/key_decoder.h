@@ -62,8 +62,12 @@ private:
     void codePoint(char32_t cp, std::uint8_t mods, std::uint8_t scanCode);
     void control(std::uint8_t c, std::uint8_t mods);
     void emit(const KeyEvent& key);
-    // Alt+key: the PC reports its scan code only, and nothing without one.
+    // Alt+key: the PC reports its scan code only; without one it is a press
+    // without a code.
     void altKey(std::uint8_t scanCode, std::uint8_t mods);
+    // Text that cannot be typed (broken UTF-8, a character after Alt): a press
+    // without a code.
+    void untypable();
 
     State state_ = State::ground;
     std::deque<DecodedInput> out_;
