@@ -289,6 +289,8 @@ int main(int argc, char** argv) {
     report("a pair for every colour", sumPlain);
     report("grey on black as pair 0", sumTuned);
     where.print("the renderer");
+    std::printf("stretches that look different (gaps of up to 3 bytes joined): %llu; cursor moves %.2f bytes each\n",
+                u(total.runs), ratio(where.moves, total.runs));
     std::printf("runs of 8+ blanks written by the renderer: %llu runs, %llu bytes\n", u(blankRuns), u(blankRunBytes));
     return 0;
 }

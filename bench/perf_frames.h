@@ -17,7 +17,11 @@ namespace vorskala::bench {
 struct Change {
     std::uint64_t cells = 0, bytes = 0;            // cells that look different
     std::uint64_t valueCells = 0, valueBytes = 0;  // cells whose value changed
+    // Stretches of a row that look different, joined across gaps of up to 3
+    // bytes (no cursor move is shorter): each needs a move of its own.
+    std::uint64_t runs = 0;
     Change& operator+=(const Change& o) {
+        runs += o.runs;
         cells += o.cells;
         bytes += o.bytes;
         valueCells += o.valueCells;
@@ -29,7 +33,8 @@ struct Change {
 // From `before` to `now`; every cell when there is no frame before.
 inline Change changeOf(const Screen* before, const Screen& now) {
     Change ch;
-    for (int r = 1; r <= kRows; ++r)
+    for (int r = 1; r <= kRows; ++r) {
+        int lastChanged = 0;
         for (int c = 1; c <= kCols; ++c) {
             const Cell& cell = now.cell(r, c);
             if (!before || !(cell == before->cell(r, c))) {
@@ -39,8 +44,13 @@ inline Change changeOf(const Screen* before, const Screen& now) {
             if (!before || looksDifferent(cell, before->cell(r, c))) {
                 ++ch.cells;
                 ch.bytes += glyphBytes(cell);
+                std::size_t gap = 0;
+                for (int g = lastChanged + 1; g < c && lastChanged > 0; ++g) gap += glyphBytes(now.cell(r, g));
+                if (lastChanged == 0 || gap > 3) ++ch.runs;
+                lastChanged = c;
             }
         }
+    }
     return ch;
 }
 
