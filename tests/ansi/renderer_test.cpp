@@ -217,6 +217,37 @@ TEST(Renderer, BlanksShowOnlyTheirBackground) {
     expectShows(p, s);
 }
 
+TEST(Renderer, WhatLooksDifferentIsTheGlyphAndTheColoursThatShow) {
+    // The one definition the renderer draws by and the byte figures count by.
+    struct Case {
+        Cell a, b;
+        bool different;
+    } cases[] = {
+        {{' ', {7, 0, false}}, {' ', {12, 0, false}}, false},    // a blank's foreground does not show
+        {{' ', {7, 1, false}}, {' ', {7, 1, true}}, false},      // nor its blink
+        {{0x00, {7, 2, false}}, {0xFF, {4, 2, true}}, false},    // NUL, space and 0xFF are the same blank
+        {{' ', {7, 0, false}}, {' ', {7, 4, false}}, true},      // its background does
+        {{' ', {7, 0, false}}, {'a', {7, 0, false}}, true},      // a glyph for a blank
+        {{'a', {7, 0, false}}, {'a', {2, 0, false}}, true},      // a glyph's foreground
+        {{'a', {7, 0, false}}, {'a', {7, 0, true}}, true},       // and its blink
+        {{0xDB, {1, 0, false}}, {0xDB, {1, 0, false}}, false},   // the same cell
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(looksDifferent(c.a, c.b), c.different) << int(c.a.ch) << " / " << int(c.b.ch);
+        // Where they look the same, the second frame sends nothing.
+        Painted p;
+        Screen s;
+        s.cell(2, 2) = c.a;
+        p.render(s);
+        s.cell(2, 2) = c.b;
+        EXPECT_EQ(p.render(s).empty(), !c.different) << int(c.a.ch) << " / " << int(c.b.ch);
+        expectShows(p, s);
+    }
+    EXPECT_EQ(glyphBytes(Cell{0xFF, {}}), 1u);  // sent as a space
+    EXPECT_EQ(glyphBytes(Cell{0x94, {}}), 2u);  // ö
+    EXPECT_EQ(glyphBytes(Cell{0xDB, {}}), 3u);  // █
+}
+
 TEST(Renderer, CursorShowsAtTheModelsCursor) {
     Painted p;
     Screen s = sampleScreen();
