@@ -87,10 +87,13 @@ LineEditor::Result LineEditor::key(const KeyEvent& key) {
             case scan::ctrlRight: return this->key(KeyEvent::character(ctl::ctrlF));
             case scan::ctrlEnd: text_.erase(pos_); break;
             case scan::ins: insert_ = !insert_; break;
+            case scan::ctrlBreak: return Result::interrupt;
             default: ok = false; break;
         }
-    } else {
+    } else if (key.kind == KeyEvent::Kind::modifier) {
         return Result::editing;  // a lone modifier does nothing here
+    } else {
+        return Result::refused;  // a press without a PC code has no editing role
     }
     // A refused key that changed nothing costs no drawing, so a flood of them
     // past the 255th character stays cheap.
