@@ -79,9 +79,12 @@ SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$changelog" -STimestamp)
 export SOURCE_DATE_EPOCH
 arch=$(dpkg --print-architecture)
 
-# Debian's compiler and linker flags (hardening); CMake reads no CPPFLAGS.
+# Debian's compiler and linker flags (hardening; file names relative to the
+# source folder, and to the build folder, so that the package does not depend
+# on where it was built), given to CMake each time: it reads no CPPFLAGS, and
+# a build folder keeps the flags of its first configure from the environment.
+cd "$src"
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 build=$out/build
 # Staged as dpkg-shlibdeps expects a package to be: debian/<package>/ beside
 # a debian/control (a minimal one will do).
@@ -91,6 +94,7 @@ rm -rf "$pkg"
 mkdir -p "$pkg/debian"
 printf 'Source: vorskala\n\nPackage: vorskala\nArchitecture: any\n' >"$pkg/debian/control"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVORSKALA_TESTS=OFF -DVORSKALA_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS -ffile-prefix-map=$build=build" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DVORSKALA_SOUND=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
 cmake --build "$build" --target vorskala
 DESTDIR=$stage cmake --install "$build" >/dev/null
