@@ -14,6 +14,7 @@
 namespace vorskala::test {
 namespace {
 
+#if !VORSKALA_SOUND
 // When each step of a little concert returned, on the virtual clock.
 std::vector<Nanos> concertTimes(const std::function<std::unique_ptr<Speaker>(const Clock&)>& makeSpeaker) {
     VirtualClock clock;
@@ -34,6 +35,7 @@ std::vector<Nanos> concertTimes(const std::function<std::unique_ptr<Speaker>(con
     step([&] { console.tone(440, 3); });
     return times;
 }
+#endif
 
 TEST(SystemSpeaker, WithoutAlsaItIsSilentAndKeepsTheTiming) {
 #if VORSKALA_SOUND
