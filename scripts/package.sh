@@ -127,7 +127,7 @@ Package: vorskala
 Version: $version
 Architecture: $arch
 Maintainer: $maintainer
-Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
+Installed-Size: $(du -s --apparent-size --block-size=1024 --exclude=DEBIAN "$stage" | cut -f1)
 Depends: $depends
 Section: games
 Priority: optional

@@ -9,6 +9,7 @@ if(NOT VORSKALA_SANITIZE AND VORSKALA_SOUND)
 endif()
 foreach(case ${VORSKALA_PACKAGE_CASES})
   add_test(NAME package.${case}
-           COMMAND bash ${VORSKALA_PACKAGE_SCRIPT} ${case} $<TARGET_FILE:vorskala> ${PROJECT_VERSION} ${VORSKALA_SOUND})
+           COMMAND bash ${VORSKALA_PACKAGE_SCRIPT} ${case} $<TARGET_FILE:vorskala> ${PROJECT_VERSION} ${VORSKALA_SOUND}
+                   ${PROJECT_BINARY_DIR}/vorskala.6)
   set_tests_properties(package.${case} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS package)
 endforeach()

@@ -3,12 +3,13 @@
 # the version they all carry and the build without ALSA. The helpers (scratch
 # folder, fail, skip, tmux) are the end-to-end tests' own.
 #
-#   package.sh CASE PATH-TO-BUILT-VORSKALA VERSION SOUND(ON|OFF)
+#   package.sh CASE PATH-TO-BUILT-VORSKALA VERSION SOUND(ON|OFF) PATH-TO-BUILT-MANUAL-PAGE
 set -euo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"
 src=$(cd "$(dirname "$0")/../.." && pwd)
 version=$3
 sound=$4
+manual=$5
 built=$bin
 arch=""
 # Builds nested in a test suite that runs many tests at once take a share of the machine.
@@ -19,8 +20,8 @@ need() {  # COMMAND...
     for c in "$@"; do command -v "$c" >/dev/null || skip "$c is not installed"; done
 }
 
-# The first line of a manual page, as its header should read.
-man_header() { echo ".TH VORSKALA 6 \"2026\" \"vorskala $version\" \"Games\""; }
+# The version in a manual page's header (its first line), from standard input.
+man_version() { sed -n '1s/^\.TH VORSKALA 6 "[^"]*" "vorskala \([^"]*\)" "Games"$/\1/p'; }
 
 expect_version() {  # WHAT GAME
     expect_eq "$1 --version" "vorskala $version" "$("$2" --version)"
@@ -33,7 +34,7 @@ needs_alsa() { readelf -d "$1" | grep -q 'NEEDED.*libasound'; }
 # Every place the version shows agrees with project() in CMakeLists.txt.
 case_version() {
     expect_version "the built game" "$built"
-    expect_eq "the built manual page's header" "$(man_header)" "$(head -n 1 "$(dirname "$built")/vorskala.6")"
+    expect_eq "the built manual page's version" "$version" "$(man_version <"$manual")"
     expect_eq "scripts/package.sh --version" "$version" "$("$src/scripts/package.sh" --version)"
     need dpkg-parsechangelog
     expect_eq "the changelog's latest entry" "$version" "$(dpkg-parsechangelog -l "$src/packaging/changelog" -SVersion)"
@@ -52,7 +53,7 @@ case_sound_linking() {
 # Where pkg-config finds no ALSA, configuring says so in one line and builds
 # a silent game that still plays.
 case_no_alsa() {
-    need cmake ninja readelf pkg-config
+    need cmake ninja readelf pkg-config tmux
     mkdir "$work/no-pkgconfig"
     PKG_CONFIG_LIBDIR=$work/no-pkgconfig PKG_CONFIG_PATH="" \
         cmake -S "$src" -B "$work/build" -G Ninja -DVORSKALA_TESTS=OFF -DVORSKALA_BENCH=OFF >"$work/configure" 2>&1 ||
@@ -121,7 +122,7 @@ case_deb() {
     expect_version "the installed game" "$game"
     "$game" --help >"$work/help" || fail "--help exits with $?"
     expect_eq "--help's first line" "usage: vorskala [--help | --version]" "$(head -n 1 "$work/help")"
-    expect_eq "the manual page's header" "$(man_header)" "$(zcat "$r/usr/share/man/man6/vorskala.6.gz" | head -n 1)"
+    expect_eq "the manual page's version" "$version" "$(zcat "$r/usr/share/man/man6/vorskala.6.gz" | man_version)"
     expect_eq "the changelog's latest version" "vorskala ($version) unstable; urgency=medium" \
         "$(zcat "$r/usr/share/doc/vorskala/changelog.gz" | head -n 1)"
     expect_eq "the copyright file's format" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
@@ -170,7 +171,7 @@ case_source() {
     cmake --build "$work/$top/build" --target vorskala >>"$work/build.log" 2>&1 ||
         { cat "$work/build.log" >&2; fail "building the unpacked source failed"; }
     expect_version "the game built from the tarball" "$work/$top/build/vorskala"
-    expect_eq "its manual page's header" "$(man_header)" "$(head -n 1 "$work/$top/build/vorskala.6")"
+    expect_eq "its manual page's version" "$version" "$(man_version <"$work/$top/build/vorskala.6")"
 }
 
 run_case
