@@ -14,6 +14,9 @@ if [ "${1:-}" = "--sanitize" ]; then
 elif [ "${1:-}" = "--no-sound" ]; then
   dir=build-nosound
   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORSKALA_SOUND=OFF)
+elif [ -n "${1:-}" ]; then
+  echo "usage: scripts/test.sh [--sanitize | --no-sound]" >&2
+  exit 2
 fi
 [ -n "${CI:-}" ] && args+=(-DVORSKALA_WERROR=ON)
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null

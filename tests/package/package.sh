@@ -5,13 +5,13 @@
 #
 #   package.sh CASE PATH-TO-BUILT-VORSKALA VERSION SOUND(ON|OFF) PATH-TO-BUILT-MANUAL-PAGE
 set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 src=$(cd "$(dirname "$0")/../.." && pwd)
 version=$3
 sound=$4
 manual=$5
 built=$bin
-arch=""
 # Builds nested in a test suite that runs many tests at once take a share of the machine.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 
@@ -72,8 +72,8 @@ case_no_alsa() {
 # it, the installed game plays, and removing it leaves nothing behind.
 case_deb() {
     need dpkg dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian cmake ninja strip readelf tmux
+    local arch deb
     arch=$(dpkg --print-architecture)
-    local deb
     deb=$("$src/scripts/package.sh" --out "$work/pkg" 2>"$work/package.log" | tail -n 1) ||
         { cat "$work/package.log" >&2; fail "scripts/package.sh failed"; }
     expect_eq "the package's file" "$work/pkg/vorskala_${version}_$arch.deb" "$deb"
