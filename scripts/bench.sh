@@ -73,10 +73,17 @@ fig() {
   row "$4" "$5" "$v" "$6" "$7" "$more"
 }
 
-fig ncurses_bytes '^sent by the renderer' '= ([0-9.]+) x' \
-  "bytes sent / bytes of the changed cells, whole winning game" "≤ 1.15" '<=' 1.15
-fig render_bytes '^bytes sent by the renderer' '\(([0-9.]+) x the changed' \
-  "… the same over the opening frames (name to inventory)" "≤ 1.15" '<=' 1.15
+# The bytes against the cells a player can tell apart; every changed cell second.
+look='= ([0-9.]+) x the cells that look different'
+every='\(([0-9.]+ x every changed cell)'
+fig ncurses_bytes '^sent by the renderer' "$look" \
+  "bytes sent / bytes of the cells that look different, whole winning game (xterm-256color: erasing)" "≤ 1.15" '<=' 1.15 "$every"
+fig ncurses_bytes_screen '^sent by the renderer' "$look" \
+  "… the same where blanks are written as spaces (screen, tmux)" "≤ 1.15" '<=' 1.15 "$every"
+fig render_bytes '^\.\.\. where erasing paints' "$look" \
+  "… the same over the opening frames (name to inventory), erasing" "≤ 1.15" '<=' 1.15 "$every"
+fig render_bytes '^bytes sent by the renderer, blanks as spaces' "$look" \
+  "… the same over the opening frames, blanks written as spaces" "≤ 1.15" '<=' 1.15 "$every"
 fig ncurses_bytes 'a pair for every colour' 'renderer / ncurses ([0-9.]+)' \
   "renderer / ncurses (xterm-256color, a pair for every colour)" "≤ 1" '<=' 1
 fig ncurses_bytes 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
@@ -112,13 +119,18 @@ fig win_test '^the winning game test' 'max ([0-9]+) ms' \
 fig perf_startup 'as the machine has it' 'max ([0-9.]+) ms' \
   "start-up to the name prompt, slowest of 100 (ms)" "< 10" '<' 10 '(median [0-9.]+ ms)'
 
-fig perf_soak '^growth' 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10' \
+fig perf_soak '^growth, first' 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10' \
   "memory growth, one transfer to a million: anonymous (KiB)" "≤ 64" '<=' 64
-fig perf_soak '^growth' '10 000 to end: resident ([+-]?[0-9]+) KiB' \
+fig perf_soak '^growth, first' 'first to end: resident ([+-]?[0-9]+) KiB' \
+  "… resident from the first transfer, as the target was filed (KiB)" "≤ 64" '<=' 64
+fig perf_soak '^growth, every scene' 'to end: resident ([+-]?[0-9]+) KiB' \
+  "… resident from where every scene had been entered once (KiB)" "≤ 64" '<=' 64 '(transfer [0-9]+)'
+fig perf_soak '^growth, first' '10 000 to end: resident ([+-]?[0-9]+) KiB' \
   "… resident from the 10 000th transfer to the millionth (KiB)" "≤ 64" '<=' 64
-fig perf_soak '^growth' 'first to end: resident ([+-]?[0-9]+) KiB' \
-  "… resident from the first, the code of every place paged in counted too (KiB)" "—" - -
-fig soak 'growth' 'growth ([+-]?[0-9]+) KiB' "… resident through the harness (bench_soak) (KiB)" "—" - -
+fig soak 'growth [0-9-]+ KiB' 'growth ([+-]?[0-9]+) KiB' \
+  "… resident through the harness (bench_soak), from the first line (KiB)" "≤ 64" '<=' 64
+fig soak 'growth from there' 'growth from there ([+-]?[0-9]+) KiB' \
+  "… through the harness, from where every scene it reaches had been entered (KiB)" "≤ 64" '<=' 64 '(transfer [0-9]+)'
 
 echo
 echo "| figure | target | measured | met |"

@@ -7,7 +7,8 @@ web=0
 [ "${1:-}" = "--web" ] && web=1
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales)
+          libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
+          dpkg-dev fakeroot lintian)
 ((web)) && packages+=(emscripten node-acorn chromium nodejs)
 missing=()
 for p in "${packages[@]}"; do

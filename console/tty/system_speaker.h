@@ -8,7 +8,7 @@
 namespace vorskala {
 
 // The real speaker where a sound device can be opened, else a silent one that
-// keeps the timing. Never fails.
+// keeps the timing (always the silent one in a build without ALSA). Never fails.
 std::unique_ptr<Speaker> makeSystemSpeaker(const Clock& clock);
 
 }  // namespace vorskala

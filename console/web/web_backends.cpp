@@ -74,10 +74,8 @@ void WebTerminal::takeInput() {
 }
 
 std::optional<KeyEvent> WebTerminal::decoded() {
-    while (auto in = decoder_.next()) {
+    while (auto in = decoder_.next())
         if (in->kind == DecodedInput::Kind::key) return in->key;
-        if (in->kind == DecodedInput::Kind::refused) beep();
-    }
     return std::nullopt;
 }
 
