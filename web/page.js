@@ -527,7 +527,6 @@
   function end(status, failure) {
     ended = true;
     statusLine.textContent = failure ? `${failure} — ${END_LINE}` : END_LINE;
-    statusLine.hidden = false;
     wake();
   }
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {artifacts, repo, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {artifacts, blinkHalf, repo, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 before(() => {
@@ -65,15 +65,7 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     assert.deepEqual(animations, {blink: 'vorskala-blink', base: 'none'});
     // One screenshot in each half of the blink: shown, then hidden.
     for (const [half, file] of [[0, 'title-blink-on'], [1, 'title-blink-off']]) {
-      await page.evaluate((h) => new Promise((ok) => {
-        const [blink] = document.getElementById('blink').getAnimations();
-        const check = () => {
-          const t = blink.currentTime % 457;
-          if (t >= h * 228.5 && t < h * 228.5 + 40) ok();
-          else requestAnimationFrame(check);
-        };
-        check();
-      }), half);
+      await blinkHalf(page, half);
       await page.screenshot({path: join(artifacts, `${name}-${file}.png`)});
     }
 

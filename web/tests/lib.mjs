@@ -193,3 +193,21 @@ export function useBrowser() {
   shared.open = (options) => openGame(shared.browser.context, shared.server.url, options);
   return shared;
 }
+
+// Waits for the start of a half of the page's blink (0: shown, 1: hidden),
+// for a screenshot that shows it.
+export function blinkHalf(page, half) {
+  return page.evaluate((h) => new Promise((ok) => {
+    const [blink] = document.getElementById('blink').getAnimations();
+    if (!blink) {
+      ok();
+      return;
+    }
+    const check = () => {
+      const t = blink.currentTime % 457;
+      if (t >= h * 228.5 && t < h * 228.5 + 40) ok();
+      else requestAnimationFrame(check);
+    };
+    check();
+  }), half);
+}

@@ -1,8 +1,10 @@
 // Playing in the page: a place visited and left, a pause cut short by a
 // key, and a death to the gravestone, the credits and the end of the game.
 import assert from 'node:assert/strict';
+import {mkdirSync} from 'node:fs';
+import {join} from 'node:path';
 import {test} from 'node:test';
-import {enter, pressUntil, screenText, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {artifacts, blinkHalf, enter, pressUntil, screenText, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 
@@ -54,9 +56,13 @@ test('a death: the gravestone, the credits, and the end line instead of a shell'
   const last = await screenText(page);
   const status = await page.evaluate(() => {
     const s = document.getElementById('status');
-    return {text: s.textContent, shown: !s.hidden && s.getBoundingClientRect().height > 0};
+    const r = s.getBoundingClientRect();
+    return {text: s.textContent, shown: r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight};
   });
   assert.deepEqual(status, {text: 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan', shown: true});
+  mkdirSync(artifacts, {recursive: true});
+  await blinkHalf(page, 0);  // the last line blinks
+  await page.screenshot({path: join(artifacts, 'ended.png')});
   // The last screen stays, and keys do nothing more.
   await page.keyboard.type('pois\n');
   await page.waitForTimeout(200);

@@ -1,8 +1,10 @@
 // The start of a game in the page: the name prompt and its editing keys,
 // then name to yard, screen for screen as the terminal edition shows it.
 import assert from 'node:assert/strict';
+import {mkdirSync} from 'node:fs';
+import {join} from 'node:path';
 import {test} from 'node:test';
-import {TerminalEdition, pressKey, rows, startGame, useBrowser, waitForText} from './lib.mjs';
+import {TerminalEdition, artifacts, pressKey, rows, startGame, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 
@@ -112,6 +114,8 @@ test('name to yard shows what the terminal edition shows', async (t) => {
   assert.equal(web[20], '     ██sinulla on  50 MK  █████');
   assert.deepEqual(await page.evaluate(() => window.vorskala.cell(21, 10)), {ch: 'n', fg: 2, bg: 0, blink: false});
   assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 37});
+  mkdirSync(artifacts, {recursive: true});
+  await page.screenshot({path: join(artifacts, 'yard.png')});
   if (!bin) {
     t.diagnostic('VORSKALA_BIN not set: no comparison with the terminal edition');
     return;
