@@ -430,7 +430,8 @@
 
   // Input methods, dead keys and on-screen keyboards give text, not keys.
   keys.addEventListener('input', (e) => {
-    if (e.isComposing) return;
+    // A composition's text comes whole with its end.
+    if (e.isComposing || e.inputType === 'insertCompositionText') return;
     if (e.inputType === 'insertLineBreak') send(`${CSI}13;1u`);
     else if (e.inputType === 'deleteContentBackward') send(`${CSI}127;1u`);
     else if (e.data) send(e.data);

@@ -71,6 +71,14 @@ test('editing keys and Finnish letters at the prompt', async () => {
   await k.press('Insert');
   await k.type('zz');
   await waitForText(page, 'Anna nimesi: bxäå zzyy ');
+  // A composed character (a dead key, an input method) is typed once, at the composition's end.
+  await page.evaluate(() => {
+    const keys = document.getElementById('keys');
+    keys.dispatchEvent(new InputEvent('input', {inputType: 'insertCompositionText', data: 'å', isComposing: true}));
+    keys.dispatchEvent(new CompositionEvent('compositionend', {data: 'å'}));
+    keys.dispatchEvent(new InputEvent('input', {inputType: 'insertCompositionText', data: 'å'}));
+  });
+  await waitForText(page, 'Anna nimesi: bxäå zzåyy ');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
