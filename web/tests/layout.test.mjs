@@ -129,3 +129,18 @@ test('every glyph of code page 437; box drawing joins at the edges', async () =>
   await page.screenshot({path: join(artifacts, 'glyphs.png')});
   await page.close();
 });
+
+test('on a touch screen a tap on the console gives it the keyboard', async () => {
+  const context = await shared.browser.browser.newContext({viewport: {width: 390, height: 844}, hasTouch: true,
+                                                           isMobile: true});
+  const page = await context.newPage();
+  await page.goto(shared.server.url);
+  await waitForText(page, 'Anna nimesi:');
+  await page.evaluate(() => document.getElementById('keys').blur());
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'keys');
+  await page.tap('#screen');
+  await page.waitForFunction(() => document.activeElement.id === 'keys', null, {timeout: 2000});
+  await page.keyboard.type('Tiina');
+  await waitForText(page, 'Anna nimesi: Tiina');
+  await context.close();
+});
