@@ -242,14 +242,17 @@ Nanos SoundQueue::append(const Note& note, Nanos at) {
 
 Nanos SoundQueue::playMusic(std::string_view music, Nanos now) {
     ParsedMusic parsed = parseMusic(music, state_, variables_);
-    Nanos queued = now;
+    // Music that comes just after the queue ran dry is the next tune of a
+    // sequence, issued as the wait for the last one woke: it follows back to
+    // back, so a wake-up's lateness does not pile up from tune to tune.
+    Nanos queued = now > end_ && now - end_ <= kBackToBack ? end_ : now;
     Nanos foregroundEnd = now;
     for (std::size_t i = 0; i < parsed.notes.size(); ++i) {
         queued = append(parsed.notes[i], queued);
         if (i + 1 == parsed.foreground) foregroundEnd = end_;
     }
     if (!state_.background) return std::max(now, end_);
-    return std::max(queued, foregroundEnd);
+    return std::max({now, queued, foregroundEnd});
 }
 
 Nanos SoundQueue::toneStart(Nanos now) const { return state_.background ? roomAt(now) : std::max(now, end_); }

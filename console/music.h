@@ -52,6 +52,10 @@ public:
     static constexpr std::size_t kCapacity = 32;
     // The longest tone, in ticks (about an hour).
     static constexpr double kMaxToneTicks = 65535;
+    // Music queued this soon after the queue ran dry starts where it ran dry:
+    // more than a wake-up's lateness (a browser's timers: a few ms), less
+    // than any pause a scene makes between tunes.
+    static constexpr Nanos kBackToBack = 20'000'000;
 
     explicit SoundQueue(Speaker& speaker);
 

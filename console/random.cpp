@@ -1,6 +1,6 @@
 #include "console/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace vorskala {
 
@@ -16,7 +16,10 @@ float secondsSinceMidnight(const TimeOfDay& time) {
 }
 
 void Random::reseed(const TimeOfDay& time) {
-    auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(secondsSinceMidnight(time)));
+    // The double's bit pattern (memcpy: not every standard library has bit_cast).
+    const double seconds = secondsSinceMidnight(time);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
     auto w2 = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
     auto w3 = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
     seed_ = ((w2 ^ w3) << 8) | (seed_ & 0xFFu);

@@ -81,8 +81,9 @@ void pianoProgram(Game& g) {
              })
             c.printLine(line);
         const std::string key = c.waitKey();
-        const auto* hit = std::ranges::find(pianoKeys, key, &PianoKey::key);
-        if (hit == std::ranges::end(pianoKeys)) return;
+        const auto* hit = std::find_if(std::begin(pianoKeys), std::end(pianoKeys),
+                                       [&key](const PianoKey& k) { return k.key == key; });
+        if (hit == std::end(pianoKeys)) return;
         // Octave, length, tempo and mode are whatever earlier tunes left.
         c.playMusic(hit->note);
     }

@@ -214,6 +214,17 @@ TEST_F(SoundQueueTest, ForegroundReturnsWhenTheQueueHasPlayed) {
     EXPECT_EQ(queue.playMusic("C", ms(1200)), ms(3000));
 }
 
+TEST_F(SoundQueueTest, TunesOneAfterAnotherKeepTheirBeatWhateverTheWakeUp) {
+    // The first tune ends at 500 ms; the game, woken a few ms late, plays the next.
+    queue.playMusic("C", 0);
+    EXPECT_EQ(queue.playMusic("D", ms(503)), ms(1000));
+    EXPECT_EQ(queue.playMusic("MBE", ms(1000) + SoundQueue::kBackToBack), ms(1000) + SoundQueue::kBackToBack);
+    // Later than that it is a tune of its own, played as it comes.
+    queue.playMusic("MF", ms(1500));
+    queue.playMusic("F", ms(1600));
+    EXPECT_EQ(starts(), (std::vector<Nanos>{0, ms(500), ms(1000), ms(1600)}));
+}
+
 TEST_F(SoundQueueTest, SettingsAloneReturnAtOnce) {
     EXPECT_EQ(queue.playMusic("L16", ms(700)), ms(700));
     EXPECT_TRUE(speaker.notes().empty());

@@ -1,0 +1,108 @@
+#include "console/web/web_backends.h"
+
+#include <emscripten.h>
+
+#include "console/cp437.h"
+
+// The page's side of the seams lives in web/page.js as Module.page.
+
+EM_JS(void, vorskala_js_present, (const std::uint8_t* cells, int row, int col, int visible), {
+    Module.page.present(cells, row, col, visible);
+});
+
+EM_JS(void, vorskala_js_glyphs, (const char32_t* table), { Module.page.glyphs(table); });
+
+// Resolves when input has arrived or `ms` has passed (`ms` < 0: no deadline).
+EM_ASYNC_JS(void, vorskala_js_wait, (double ms), { await Module.page.wait(ms); });
+
+EM_JS(int, vorskala_js_take_input, (std::uint8_t* buffer, int capacity), {
+    return Module.page.takeInput(buffer, capacity);
+});
+
+EM_JS(void, vorskala_js_beep, (), { Module.page.beep(); });
+
+EM_JS(void, vorskala_js_note, (int frequency, double startMs, double soundingMs), {
+    Module.page.note(frequency, startMs, soundingMs);
+});
+
+EM_JS(void, vorskala_js_stop, (double atMs), { Module.page.stopSound(atMs); });
+
+EM_JS(void, vorskala_js_ended, (int status, const char* failure), {
+    Module.page.ended(status, failure ? UTF8ToString(failure) : "");
+});
+
+namespace vorskala {
+
+namespace {
+double toMs(Nanos t) { return static_cast<double>(t) / 1e6; }
+}  // namespace
+
+// ---- terminal ----
+
+WebTerminal::WebTerminal(const Clock& clock) : clock_(clock) { vorskala_js_glyphs(kCp437ToUnicode.data()); }
+
+void WebTerminal::present(const Screen& screen) {
+    const bool cursor = screen.cursorVisible();
+    if (screen.version() == shownVersion_ && cursor == shownCursor_ && screen.cursorRow() == shownRow_ &&
+        screen.cursorCol() == shownCol_)
+        return;
+    std::size_t i = 0;
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) {
+            const Cell& cell = screen.cell(r, c);
+            cells_[i++] = cell.ch;
+            cells_[i++] = static_cast<std::uint8_t>((cell.attr.fg & 15) | (cell.attr.bg & 7) << 4 |
+                                                    (cell.attr.blink ? 0x80 : 0));
+        }
+    shownVersion_ = screen.version();
+    shownCursor_ = cursor;
+    shownRow_ = screen.cursorRow();
+    shownCol_ = screen.cursorCol();
+    vorskala_js_present(cells_.data(), shownRow_, shownCol_, cursor ? 1 : 0);
+}
+
+void WebTerminal::takeInput() {
+    std::array<std::uint8_t, 256> buffer{};
+    for (;;) {
+        int n = vorskala_js_take_input(buffer.data(), static_cast<int>(buffer.size()));
+        if (n <= 0) break;
+        decoder_.feed({reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n)});
+    }
+    // The page hands over whole key presses only: nothing more of a sequence
+    // is coming, so a lone Esc is the Esc key.
+    if (decoder_.waiting()) decoder_.timePassed();
+}
+
+std::optional<KeyEvent> WebTerminal::decoded() {
+    while (auto in = decoder_.next())
+        if (in->kind == DecodedInput::Kind::key) return in->key;
+    return std::nullopt;
+}
+
+std::optional<KeyEvent> WebTerminal::nextKey(Nanos deadline) {
+    for (;;) {
+        if (auto key = decoded()) return key;
+        takeInput();
+        if (auto key = decoded()) return key;
+        Nanos now = clock_.now();
+        if (deadline <= now) return std::nullopt;
+        // Suspends the game until a key arrives or the deadline passes; the
+        // page runs meanwhile. No polling: one wake-up per key or deadline.
+        vorskala_js_wait(deadline == kForever ? -1.0 : toMs(deadline - now));
+    }
+}
+
+void WebTerminal::beep() { vorskala_js_beep(); }
+
+// ---- speaker ----
+
+void WebSpeaker::play(const Note& note, Nanos start) {
+    if (note.frequency <= 0 || note.sounding <= 0) return;  // a rest schedules nothing
+    vorskala_js_note(note.frequency, toMs(start), toMs(note.sounding));
+}
+
+void WebSpeaker::stop(Nanos at) { vorskala_js_stop(toMs(at)); }
+
+void announceEnd(int status, const char* failure) { vorskala_js_ended(status, failure); }
+
+}  // namespace vorskala

@@ -1,0 +1,146 @@
+// The page as a player sees it, at 1280x800 and on a phone (390x844): the
+// whole console inside the window, its colours, the blinking title band
+// and the cursor. Screenshots are kept in the build tree.
+import assert from 'node:assert/strict';
+import {mkdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {before, test} from 'node:test';
+import {artifacts, blinkHalf, repo, typeLine, useBrowser, waitForText} from './lib.mjs';
+
+const shared = useBrowser();
+before(() => {
+  mkdirSync(artifacts, {recursive: true});
+});
+
+async function box(page, selector) {
+  return page.evaluate((sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+            innerWidth: window.innerWidth, innerHeight: window.innerHeight};
+  }, selector);
+}
+
+function assertInside(b, what) {
+  assert.ok(b.left >= 0 && b.top >= 0, `${what}: starts outside the window ${JSON.stringify(b)}`);
+  assert.ok(b.right <= b.innerWidth && b.bottom <= b.innerHeight, `${what}: ends outside ${JSON.stringify(b)}`);
+  // The PC screen's shape: 4:3, within the rounding of whole cells.
+  assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.12, `${what}: ${b.width}x${b.height} is not 4:3`);
+}
+
+for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}, 900],
+                                          ['phone', {width: 390, height: 844}, 320]]) {
+  test(`${name} ${viewport.width}x${viewport.height}: the console fits, the title blinks`, async () => {
+    const page = await shared.open({viewport});
+    const fitted = await box(page, '#screen');
+    assertInside(fitted, name);
+    assert.ok(fitted.width >= minWidth, `${name}: the console is only ${fitted.width} px wide`);
+    await page.screenshot({path: join(artifacts, `${name}-name-prompt.png`)});
+    // Nothing blinks at the prompt but the cursor: the blink layer does not animate.
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('blink')).animationName), 'none');
+
+    await typeLine(page, 'Mätti');
+    // The banner's first band; a key cuts its pause; then the blinking band.
+    await waitForText(page, '██', 5000);
+    await page.keyboard.press('Shift');
+    await page.waitForFunction(() => {
+      for (let c = 1; c <= 80; ++c) if (window.vorskala.cell(17, c).blink) return true;
+      return false;
+    }, null, {timeout: 5000});
+    // The third band: red, blinking.
+    const band = await page.evaluate(() => {
+      const out = [];
+      for (let c = 1; c <= 80; ++c) {
+        const cell = window.vorskala.cell(17, c);
+        if (cell.ch === '█') out.push(cell);
+      }
+      return out;
+    });
+    assert.ok(band.length >= 4, 'no third band');
+    for (const cell of band) assert.deepEqual(cell, {ch: '█', fg: 4, bg: 0, blink: true});
+    // The blinking layer animates; the steady one does not.
+    const animations = await page.evaluate(() => ({
+      blink: getComputedStyle(document.getElementById('blink')).animationName,
+      base: getComputedStyle(document.getElementById('base')).animationName,
+    }));
+    assert.deepEqual(animations, {blink: 'vorskala-blink', base: 'none'});
+    // One screenshot in each half of the blink: shown, then hidden.
+    for (const [half, file] of [[0, 'title-blink-on'], [1, 'title-blink-off']]) {
+      await blinkHalf(page, half);
+      await page.screenshot({path: join(artifacts, `${name}-${file}.png`)});
+    }
+
+    // A resized window is fitted again.
+    await page.setViewportSize({width: viewport.height, height: viewport.width});
+    await page.waitForTimeout(100);
+    assertInside(await box(page, '#screen'), `${name} turned`);
+    await page.screenshot({path: join(artifacts, `${name}-turned.png`)});
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// The page's drawing alone, the game kept out: every CP437 glyph, and box
+// drawing whose arms reach the cell's edges exactly where they should.
+test('every glyph of code page 437; box drawing joins at the edges', async () => {
+  const page = await shared.browser.context.newPage();
+  await page.route('**/vorskala.js', (route) => route.abort());
+  await page.goto(shared.server.url);
+  const header = readFileSync(join(repo, 'console/cp437.h'), 'utf8');
+  const table = [...header.matchAll(/0x([0-9A-F]{4})/g)].slice(0, 256).map((m) => parseInt(m[1], 16));
+  // For each of CP437 0xB3-0xDA: does it reach the top, right, bottom, left edge?
+  const arms = await page.evaluate((codes) => {
+    const memory = new ArrayBuffer(65536);
+    Module.HEAPU8 = new Uint8Array(memory);
+    Module.HEAPU32 = new Uint32Array(memory);
+    Module.HEAPU32.set(codes, 0);
+    Module.page.glyphs(0);
+    const cells = 4096;
+    for (let i = 0; i < 2000; ++i) Module.HEAPU8.set([32, 7], cells + 2 * i);
+    // Row 2k+2, column 2c+2: glyph 32k+c, white on black, a blank around each.
+    for (let ch = 0; ch < 256; ++ch) {
+      const i = (2 * Math.floor(ch / 32) + 1) * 80 + 2 * (ch % 32) + 1;
+      Module.HEAPU8.set([ch, 15], cells + 2 * i);
+    }
+    Module.page.present(cells, 1, 1, 0);
+    const canvas = document.getElementById('base');
+    const w = canvas.width / 80, h = canvas.height / 25;
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const lit = (x, y) => pixels[4 * (y * canvas.width + x)] > 128;
+    const out = {};
+    for (let ch = 0xb3; ch <= 0xda; ++ch) {
+      const x0 = (2 * (ch % 32) + 1) * w, y0 = (2 * Math.floor(ch / 32) + 1) * h;
+      const edge = (xs, ys) => xs.some((x) => ys.some((y) => lit(x, y)));
+      const across = (n, from) => Array.from({length: n}, (_, k) => from + k);
+      out[ch] = [edge(across(w, x0), [y0]), edge([x0 + w - 1], across(h, y0)),
+                 edge(across(w, x0), [y0 + h - 1]), edge([x0], across(h, y0))].map(Number).join('');
+    }
+    return out;
+  }, table);
+  // Which edges each one reaches, from its Unicode name (single or double alike).
+  const want = {
+    0xb3: '1010', 0xb4: '1011', 0xb5: '1011', 0xb6: '1011', 0xb7: '0011', 0xb8: '0011', 0xb9: '1011',
+    0xba: '1010', 0xbb: '0011', 0xbc: '1001', 0xbd: '1001', 0xbe: '1001', 0xbf: '0011', 0xc0: '1100',
+    0xc1: '1101', 0xc2: '0111', 0xc3: '1110', 0xc4: '0101', 0xc5: '1111', 0xc6: '1110', 0xc7: '1110',
+    0xc8: '1100', 0xc9: '0110', 0xca: '1101', 0xcb: '0111', 0xcc: '1110', 0xcd: '0101', 0xce: '1111',
+    0xcf: '1101', 0xd0: '1101', 0xd1: '0111', 0xd2: '0111', 0xd3: '1100', 0xd4: '1100', 0xd5: '0110',
+    0xd6: '0110', 0xd7: '1111', 0xd8: '1111', 0xd9: '1001', 0xda: '0110',
+  };
+  assert.deepEqual(arms, want);
+  await page.screenshot({path: join(artifacts, 'glyphs.png')});
+  await page.close();
+});
+
+test('on a touch screen a tap on the console gives it the keyboard', async () => {
+  const context = await shared.browser.browser.newContext({viewport: {width: 390, height: 844}, hasTouch: true,
+                                                           isMobile: true});
+  const page = await context.newPage();
+  await page.goto(shared.server.url);
+  await waitForText(page, 'Anna nimesi:');
+  await page.evaluate(() => document.getElementById('keys').blur());
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'keys');
+  await page.tap('#screen');
+  await page.waitForFunction(() => document.activeElement.id === 'keys', null, {timeout: 2000});
+  await page.keyboard.type('Tiina');
+  await waitForText(page, 'Anna nimesi: Tiina');
+  await context.close();
+});

@@ -1,0 +1,213 @@
+// Shared by the browser tests and the measuring script: serves the built
+// site from 127.0.0.1, starts Debian's Chromium headless through
+// playwright-core, and drives the page with real key events.
+import {execFileSync} from 'node:child_process';
+import {existsSync, readFileSync, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {extname, join, normalize, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
+import {chromium} from 'playwright-core';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+export const repo = resolve(here, '../..');
+export const site = resolve(process.env.VORSKALA_SITE || join(repo, 'build-web/site'));
+export const artifacts = resolve(process.env.VORSKALA_ARTIFACTS || join(repo, 'build/web-artifacts'));
+
+// ctest's code for a skipped test: the site has not been built.
+export const SKIP = 77;
+export function requireSite() {
+  if (!existsSync(join(site, 'index.html')) || !existsSync(join(site, 'vorskala.wasm'))) {
+    console.log(`SKIP: no built site in ${site} (scripts/web.sh builds it)`);
+    process.exit(SKIP);
+  }
+}
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+// A static server on an ephemeral port of 127.0.0.1.
+export async function serve(root = site) {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store'});
+    res.end(readFileSync(file));
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {url, close: () => new Promise((ok) => server.close(ok))};
+}
+
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch { /* not this one */ }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// Debian's Chromium, headless, quiet, in a fresh profile of its own (the
+// automation library makes one for each launch and removes it after).
+export async function launch() {
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  const close = () => browser.close();
+  return {browser, context, close};
+}
+
+// Waits until the page's screen shows `text` (a string or a RegExp) somewhere.
+export async function waitForText(page, text, timeout = 10000) {
+  const source = text instanceof RegExp ? text.source : null;
+  const flags = text instanceof RegExp ? text.flags : null;
+  await page.waitForFunction(
+    ([s, src, fl]) => {
+      if (!window.vorskala) return false;
+      const screen = window.vorskala.rows().join('\n');
+      return src !== null ? new RegExp(src, fl).test(screen) : screen.includes(s);
+    },
+    [typeof text === 'string' ? text : null, source, flags], {timeout, polling: 20});
+}
+
+export const rows = (page) => page.evaluate(() => window.vorskala.rows());
+export const screenText = async (page) => (await rows(page)).join('\n');
+
+// Types text and presses Enter, one real key event a character.
+export async function typeLine(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+// Presses `key` every `every` ms until the screen shows `text`: cuts the
+// pauses on the way, as a player tapping a key would.
+export async function pressUntil(page, key, text, {timeout = 30000, every = 150} = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    try {
+      await waitForText(page, text, every);
+      return;
+    } catch (err) {
+      if (Date.now() > until) throw new Error(`the screen never showed ${text}:\n${await screenText(page)}`);
+    }
+    await page.keyboard.press(key);
+  }
+}
+
+// A page of the game at its name prompt.
+export async function openGame(context, url, {viewport} = {}) {
+  const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  await waitForText(page, 'Anna nimesi:');
+  return page;
+}
+
+// Name to yard: the name typed, the pauses of the start cut with a key the
+// line editor ignores (Down), until the yard's money line shows.
+export async function startGame(page, name = 'Matti') {
+  await typeLine(page, name);
+  await pressUntil(page, 'ArrowDown', 'MK  █████');
+}
+
+// Types a line at a prompt and waits for `text`, cutting pauses with Shift
+// (a lone modifier ends a pause and leaves nothing in the keyboard buffer).
+export async function enter(page, line, text, options) {
+  await typeLine(page, line);
+  await pressUntil(page, 'Shift', text, options);
+}
+
+// The terminal edition in tmux, for comparing screens.
+export class TerminalEdition {
+  constructor(bin) {
+    this.sock = `vorskala-web-${process.pid}`;
+    this.tmux(['new-session', '-d', '-s', 'g', '-x', '80', '-y', '25', `exec ${bin}`]);
+  }
+
+  tmux(args) {
+    return execFileSync('tmux', ['-L', this.sock, '-f', '/dev/null', ...args],
+                        {encoding: 'utf8', env: {...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', TMUX: ''}});
+  }
+
+  rows() { return this.tmux(['capture-pane', '-p', '-t', 'g']).replace(/\n$/, '').split('\n'); }
+  keys(...keys) { this.tmux(['send-keys', '-t', 'g', ...keys]); }
+  literal(text) { this.tmux(['send-keys', '-t', 'g', '-l', text]); }
+
+  async waitFor(text, {timeout = 30000, press = null} = {}) {
+    const until = Date.now() + timeout;
+    while (!this.rows().join('\n').includes(text)) {
+      if (Date.now() > until) throw new Error(`the terminal never showed ${text}:\n${this.rows().join('\n')}`);
+      if (press) this.keys(press);
+      await new Promise((ok) => setTimeout(ok, 150));
+    }
+  }
+
+  close() {
+    try {
+      this.tmux(['kill-server']);
+    } catch { /* already gone */ }
+  }
+}
+
+// One key press through the browser's own input pipeline, for keys the
+// automation library's US layout lacks (ä on the Finnish layout's Quote key).
+export async function pressKey(page, {key, code, text = '', keyCode = 0}) {
+  const cdp = await page.context().newCDPSession(page);
+  const common = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
+  await cdp.send('Input.dispatchKeyEvent', {type: text ? 'keyDown' : 'rawKeyDown', text, unmodifiedText: text,
+                                            ...common});
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...common});
+  await cdp.detach();
+}
+
+// One server and one browser for a test file's tests: `shared.server`,
+// `shared.browser` once its tests run. Skips the file when the site is not built.
+export function useBrowser() {
+  requireSite();
+  const shared = {};
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  shared.open = (options) => openGame(shared.browser.context, shared.server.url, options);
+  return shared;
+}
+
+// Waits for the start of a half of the page's blink (0: shown, 1: hidden),
+// for a screenshot that shows it.
+export function blinkHalf(page, half) {
+  return page.evaluate((h) => new Promise((ok) => {
+    const [blink] = document.getElementById('blink').getAnimations();
+    if (!blink) {
+      ok();
+      return;
+    }
+    const check = () => {
+      const t = blink.currentTime % 457;
+      if (t >= h * 228.5 && t < h * 228.5 + 40) ok();
+      else requestAnimationFrame(check);
+    };
+    check();
+  }), half);
+}

@@ -1,0 +1,20 @@
+# The browser edition's tests: the site built with Emscripten (scripts/web.sh,
+# a fixture every web test needs), then Debian's Chromium, headless, driving
+# it with real key events. The sanitizer build leaves them out: nothing of
+# the native code under the sanitizers runs in them.
+if(NOT VORSKALA_SANITIZE)
+  find_program(VORSKALA_NODE node)
+  if(VORSKALA_NODE)
+    set(VORSKALA_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site)
+    add_test(NAME web.build COMMAND ${PROJECT_SOURCE_DIR}/scripts/web.sh)
+    set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web)
+    foreach(case start play hotkey sound layout)
+      add_test(NAME web.${case}
+               COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
+                       ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
+      set_tests_properties(web.${case} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 240 SKIP_RETURN_CODE 77
+                           LABELS web
+                           ENVIRONMENT "VORSKALA_BIN=$<TARGET_FILE:vorskala>;VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+    endforeach()
+  endif()
+endif()
