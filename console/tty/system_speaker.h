@@ -3,12 +3,13 @@
 
 #include <memory>
 
-#include "console/backend.h"
+#include "console/tty/alsa_speaker.h"
 
 namespace vorskala {
 
-// The real speaker where a sound device can be opened, else a silent one that
-// keeps the timing. Never fails.
-std::unique_ptr<Speaker> makeSystemSpeaker(const Clock& clock);
+// The real speaker on the system's default device; where no device can be
+// opened it stays silent and keeps the timing. Never fails. Nothing is
+// opened until openDevice() or the first note.
+std::unique_ptr<AlsaSpeaker> makeSystemSpeaker(const Clock& clock);
 
 }  // namespace vorskala
