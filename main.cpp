@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<AlsaSpeaker> speaker;
     TtyTerminal::Options options;
     options.backgroundErase = erasesInBackgroundColour(term);
-    // The sound device is opened once the first frame is out (reading ALSA's
-    // configuration would slow the first frame down), or by the first note.
-    options.afterFirstFrame = [&speaker] {
+    // The sound device is opened once the name prompt is out and waits for
+    // the player (reading ALSA's configuration would slow the first screens
+    // down), or by the first note if one comes sooner.
+    options.onFirstWait = [&speaker] {
         if (speaker) speaker->openDevice();
     };
     TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock, options);

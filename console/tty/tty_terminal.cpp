@@ -303,12 +303,7 @@ void TtyTerminal::present(const Screen& screen) {
     } else {
         renderer_.render(screen, frame_);
     }
-    if (frame_.empty()) return;
-    writeAll(frame_);
-    if (firstFrame_) {
-        firstFrame_ = false;
-        if (options_.afterFirstFrame) options_.afterFirstFrame();
-    }
+    if (!frame_.empty()) writeAll(frame_);
 }
 
 void TtyTerminal::redraw() {
@@ -381,8 +376,13 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
             }
             if (escDue < until) until = escDue;
         }
+        const int timeout = pollTimeout(until, now);
+        if (timeout != 0 && !waited_) {
+            waited_ = true;
+            if (options_.onFirstWait) options_.onFirstWait();
+        }
         pollfd fds[2] = {{in_, POLLIN, 0}, {gPipe[0], POLLIN, 0}};
-        int n = poll(fds, handlers_ ? 2 : 1, pollTimeout(until, now));
+        int n = poll(fds, handlers_ ? 2 : 1, timeout);
         if (n < 0) {
             if (errno == EINTR) {
                 if (handlers_) handleSignals();

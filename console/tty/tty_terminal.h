@@ -38,8 +38,10 @@ public:
         // Erase runs of blanks: only where erasing paints the current
         // background (see erasesInBackgroundColour).
         bool backgroundErase = false;
-        // Called once, after the first frame has been written.
-        std::function<void()> afterFirstFrame = nullptr;
+        // Called once, when the game first waits for a key: its screen is
+        // out and the player has yet to read it. Work that must not slow the
+        // first screens down (opening the sound device) goes there.
+        std::function<void()> onFirstWait = nullptr;
     };
 
     // Keys come from `in`, drawing goes to `out`; nothing happens before start().
@@ -123,7 +125,7 @@ private:
     bool repliesPending_ = false;
     bool tooSmall_ = false;
     bool noticeShown_ = false;
-    bool firstFrame_ = true;
+    bool waited_ = false;
     bool stalled_ = false;  // output was given up with bytes unsent: write nothing more that waits
     struct {
         bool repaint = false, retake = false, stop = false;

@@ -238,27 +238,28 @@ TEST_F(TtyTerminalTest, EachFlushIsOneWriteAndAnUnchangedFrameNone) {
     EXPECT_EQ(t.writes(), writes + 2);
 }
 
-TEST_F(TtyTerminalTest, TellsOnceWhenTheFirstFrameIsOut) {
-    // The sound device is opened then, so that the first frame does not wait
-    // for it: called once, after the frame's bytes have gone to the terminal.
+TEST_F(TtyTerminalTest, TellsOnceWhenItFirstWaitsForAKey) {
+    // The sound device is opened then, so that the first screens do not wait
+    // for it: called once, with the frame already on the terminal, when a
+    // wait begins (collecting what has arrived is no wait).
     int calls = 0;
     std::string seen;
     TtyTerminal::Options options = kPlain;
-    options.afterFirstFrame = [&] {
+    options.onFirstWait = [&] {
         ++calls;
         seen = pty.readUntil("Anna nimesi:");
     };
     TtyTerminal t(pty.slave(), pty.slave(), clock, options);
     t.start();
-    EXPECT_EQ(calls, 0) << "the modes and queries are no frame";
     Screen s;
     s.printText("Anna nimesi: ");
     t.present(s);
+    EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(t.nextKey(clock.now() + 20'000'000), std::nullopt);
     EXPECT_EQ(calls, 1);
     EXPECT_NE(seen.find("Anna nimesi:"), std::string::npos);
-    t.present(s);
-    s.printText("M");
-    t.present(s);
+    EXPECT_EQ(t.nextKey(clock.now() + 20'000'000), std::nullopt);
     EXPECT_EQ(calls, 1);
 }
 
