@@ -445,6 +445,8 @@ void TtyTerminal::handleSignals() {
 void TtyTerminal::suspend() {
     if (!jobControl_) return;
     leaveTerminal();
+    // An ending signal that cut the way out short wins over the stop.
+    if (endingSignal_) throw ProgramEnd{128 + endingSignal_};
     struct sigaction mine {};
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
