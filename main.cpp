@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     // The speaker outlives the terminal's hold: its thread is waited for
     // only once the terminal is back and a signal ends the program again.
-    std::unique_ptr<AlsaSpeaker> speaker;
+    std::unique_ptr<SystemSpeaker> speaker;
     TtyTerminal::Options options;
     options.backgroundErase = erasesInBackgroundColour(term);
     // The sound device is opened once the name prompt is out and waits for

@@ -1,5 +1,5 @@
 // Bytes sent to the terminal over a whole winning game, against the bytes of
-// the changed cells alone, for our renderer and for ncurses drawing the same
+// the cells that look different (and of every changed cell), for our renderer and for ncurses drawing the same
 // frames. The frames are every one the game presents, from the name prompt to
 // the end, the keys typed a little apart as a player types them (each echo a
 // frame of its own). ncurses gets them on a pseudo-terminal of 80 x 25 in raw mode: each
@@ -141,7 +141,8 @@ public:
             cchar_t row[kCols];
             for (int c = 1; c <= kCols; ++c) {
                 const Cell& cell = s.cell(r, c);
-                wchar_t wc[2] = {blank(cell) ? L' ' : static_cast<wchar_t>(kCp437ToUnicode[cell.ch]), 0};
+                // A blank (0x00, 0xFF too) is a space.
+                wchar_t wc[2] = {static_cast<wchar_t>(kCp437ToUnicode[appearance(cell).ch]), 0};
                 setcchar(&row[c - 1], wc, cell.attr.blink ? A_BLINK : A_NORMAL, pairOf(cell.attr.fg, cell.attr.bg),
                          nullptr);
             }
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
         std::uint64_t bytes = 0, fewer = 0, more = 0;  // frames where ncurses sent fewer / more than the renderer
     } sumPlain, sumTuned;
     Change total;
+    Breakdown where;
     std::uint64_t sumOurs = 0, framesChanged = 0, blankRuns = 0, blankRunBytes = 0;
     std::string out;
     const auto tally = [](Sum& sum, const std::string& theirs, const std::string& mine) {
@@ -235,12 +237,14 @@ int main(int argc, char** argv) {
         sum.more += theirs.size() > mine.size();
     };
     if (perFrame)
-        std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "ours", "ncurses", "tuned", "row 1");
+        std::printf("%5s %7s %8s %8s %8s %8s %8s  %s\n", "frame", "looks", "bytes", "changed", "ours", "ncurses",
+                    "tuned", "row 1");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Screen& s = frames[i];
         const Change change = changeOf(i == 0 ? nullptr : &frames[i - 1], s);
         out.clear();
         ours.render(s, out);
+        where.add(out);
         // Runs of 8 or more blanks the renderer writes out, which an erase
         // (CSI n X, CSI K) could have cleared in about 5 bytes each.
         for (std::size_t k = 0; k < out.size();) {
@@ -254,14 +258,14 @@ int main(int argc, char** argv) {
         }
         const std::string a = plain.draw(s), b = tuned.draw(s);
         total += change;
-        framesChanged += change.cells > 0;
+        framesChanged += change.valueCells > 0;
         sumOurs += out.size();
         tally(sumPlain, a, out);
         tally(sumTuned, b, out);
         if (perFrame)
-            std::printf("%5zu %7llu %8llu %8zu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(change.cells),
-                        static_cast<unsigned long long>(change.bytes), out.size(), a.size(), b.size(),
-                        head(s, 1, 40).c_str());
+            std::printf("%5zu %7llu %8llu %8llu %8zu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(change.cells),
+                        static_cast<unsigned long long>(change.bytes), static_cast<unsigned long long>(change.valueBytes),
+                        out.size(), a.size(), b.size(), head(s, 1, 40).c_str());
         if (static_cast<int>(i) == dumpFrame) {
             dump("ours", out);
             dump("ncurses", a);
@@ -269,21 +273,24 @@ int main(int argc, char** argv) {
         }
     }
     const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
-    const double cb = static_cast<double>(total.bytes);
     std::printf("frames presented over the winning game: %zu (%llu with a change)\n", frames.size(), u(framesChanged));
-    std::printf("UTF-8 bytes of the changed cells:       %llu (%llu cells)\n", u(total.bytes), u(total.cells));
-    std::printf("... of the cells that look different:  %llu (%llu cells)\n", u(total.visibleBytes), u(total.visibleCells));
-    std::printf("sent by the renderer:                   %llu = %.3f x the changed cells\n", u(sumOurs),
-                static_cast<double>(sumOurs) / cb);
+    std::printf("UTF-8 bytes of the cells that look different: %llu (%llu cells)\n", u(total.bytes), u(total.cells));
+    std::printf("... of every cell whose value changed:       %llu (%llu cells; a blank's foreground too)\n",
+                u(total.valueBytes), u(total.valueCells));
+    std::printf("sent by the renderer: %llu = %.3f x the cells that look different (%.3f x every changed cell)\n",
+                u(sumOurs), ratio(sumOurs, total.bytes), ratio(sumOurs, total.valueBytes));
     const auto report = [&](const char* what, const Sum& sum) {
-        std::printf("sent by ncurses, %s: %llu = %.3f x the changed cells; renderer / ncurses %.3f "
-                    "(ncurses fewer in %llu frames, more in %llu)\n",
-                    what, u(sum.bytes), static_cast<double>(sum.bytes) / cb,
-                    static_cast<double>(sumOurs) / static_cast<double>(sum.bytes), u(sum.fewer), u(sum.more));
+        std::printf("sent by ncurses, %s: %llu = %.3f x the cells that look different (%.3f x every changed "
+                    "cell); renderer / ncurses %.3f (ncurses fewer in %llu frames, more in %llu)\n",
+                    what, u(sum.bytes), ratio(sum.bytes, total.bytes), ratio(sum.bytes, total.valueBytes),
+                    ratio(sumOurs, sum.bytes), u(sum.fewer), u(sum.more));
     };
     std::printf("ncurses draws for TERM=%s (nothing is sent before the first frame)\n", term);
     report("a pair for every colour", sumPlain);
     report("grey on black as pair 0", sumTuned);
+    where.print("the renderer");
+    std::printf("stretches that look different (gaps of up to 3 bytes joined): %llu; cursor moves %.2f bytes each\n",
+                u(total.runs), ratio(where.moves, total.runs));
     std::printf("runs of 8+ blanks written by the renderer: %llu runs, %llu bytes\n", u(blankRuns), u(blankRunBytes));
     return 0;
 }

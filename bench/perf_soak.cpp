@@ -1,7 +1,9 @@
 // The memory a long play costs: a random player wanders through every place
 // for a million scene transfers (a new game after each ending), with the
 // countdowns firing, and the memory is read after the first transfer, after
-// the first 10 000 and at the end, each time inside a game being played.
+// the first 10 000, once the last scene new to the run has been entered (from
+// there on every scene's code has run at least once, so its pages are in) and
+// at the end, each time inside a game being played.
 //
 // Unlike bench_soak, the game runs on this thread with no harness (no thread
 // a game, no baton, no recorded notes), and besides the resident set it
@@ -95,9 +97,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> unlisted = {"rau", "huume", "has", "her", "kay", "kay2", std::string("erä"_cp), "h", "p", "321068",
                                                "",    "x",     " ka", "Bar", "pois ", "kk",  "1",     "99"};
     unsigned long long transfers = 0, games = 0, lines = 0;
-    Memory first{}, warm{}, last{}, peak{};
+    Memory first{}, warm{}, settled{}, last{}, peak{};
     std::set<SceneFn> seen;
-    bool haveFirst = false, haveWarm = false;
+    bool haveFirst = false, haveWarm = false, newScene = false;
+    unsigned long long settledAt = 0;  // the transfer that entered the last scene new to the run
     auto start = std::chrono::steady_clock::now();
 
     while (transfers < target) {
@@ -129,11 +132,19 @@ int main(int argc, char** argv) {
                 terminal.setLimit(lastAct + 60 * kSecond);
                 return;
             }
+            const std::size_t known = seen.size();
             for (Scene r : game.recent) seen.insert(r.fn);
+            newScene = newScene || seen.size() != known;
             const unsigned long long sofar = transfers + game.transfers;
-            const bool measure = !haveFirst || (!haveWarm && sofar >= 10'000) || sofar >= target || lines % 1024 == 0;
+            const bool measure = !haveFirst || (!haveWarm && sofar >= 10'000) || sofar >= target || lines % 1024 == 0 ||
+                                 newScene;
             if (measure) {
                 Memory now = memoryNow();
+                if (newScene) {  // this scene's code has now run once
+                    settled = now;
+                    settledAt = sofar;
+                    newScene = false;
+                }
                 if (!haveFirst) {
                     first = now;
                     haveFirst = true;
@@ -189,6 +200,11 @@ int main(int argc, char** argv) {
     std::puts("");
     show("after the first transfer:", first);
     show("after 10 000 transfers:", warm);
+    char when[64];
+    std::snprintf(when, sizeof when, "after transfer %llu:", settledAt);
+    std::printf("  the last scene new to the run was entered at transfer %llu: from there every scene's code has run\n",
+                settledAt);
+    show(when, settled);
     show("at the end:", last);
     show("largest anonymous:", peak);
     std::printf("growth, first to end: resident %+ld KiB, code and libraries %+ld KiB, anonymous %+ld KiB, heap %+lld bytes; "
@@ -197,5 +213,10 @@ int main(int argc, char** argv) {
                 static_cast<long long>(last.heapInUse) - static_cast<long long>(first.heapInUse),
                 last.residentKiB - warm.residentKiB, last.anonymousKiB - warm.anonymousKiB,
                 static_cast<long long>(last.heapInUse) - static_cast<long long>(warm.heapInUse));
+    std::printf("growth, every scene entered once (transfer %llu) to end: resident %+ld KiB, code and libraries %+ld KiB, "
+                "anonymous %+ld KiB, heap %+lld bytes\n",
+                settledAt, last.residentKiB - settled.residentKiB, last.fileKiB - settled.fileKiB,
+                last.anonymousKiB - settled.anonymousKiB,
+                static_cast<long long>(last.heapInUse) - static_cast<long long>(settled.heapInUse));
     return 0;
 }

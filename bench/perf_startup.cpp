@@ -4,23 +4,12 @@
 // is, once with ALSA's default device set to the null device (a home of the
 // benchmark's own with an .asoundrc), so that the speaker opens a device.
 //
-// And the first note's lateness: the speaker opens its device only once the
-// first frame is out or the first note comes, so a note due at once on a
-// speaker not yet open waits for the opening. Each run is a new process (so
-// that ALSA reads its configuration afresh), with the null device as the
-// default device, playing one note due the moment it is handed over.
-//
 //   bench_perf_startup --binary PATH-TO-VORSKALA [--runs N]
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "console/tty/alsa_speaker.h"
 #include "perf_pty.h"
-#include "tty/speaker_clock.h"
 
 using namespace vorskala::bench;
 
@@ -42,7 +31,7 @@ std::vector<double> startUps(const char* binary, int runs, const std::vector<std
     return ms;
 }
 
-void show(const char* what, std::vector<double> ms, const char* unit = "ms") {
+void show(const char* what, std::vector<double> ms) {
     std::size_t failed = 0;
     std::vector<double> ok;
     for (double m : ms) {
@@ -50,41 +39,9 @@ void show(const char* what, std::vector<double> ms, const char* unit = "ms") {
         else ok.push_back(m);
     }
     Percentiles p = percentiles(ok);
-    std::printf("%-52s %zu runs: median %.2f %s, max %.2f %s", what, ms.size(), p.p50, unit, p.max, unit);
-    if (failed) std::printf(", %zu without a figure", failed);
+    std::printf("%-44s %zu runs: median %.2f ms, max %.2f ms", what, ms.size(), p.p50, p.max);
+    if (failed) std::printf(", %zu without a prompt", failed);
     std::puts("");
-}
-
-// Milliseconds from a note's start to the stream time of its first frame, a
-// note due at once on a speaker that opens the default device for it; -1
-// where no device opened.
-double firstNoteLate(const NullSoundHome& home) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::vector<std::string> env = home.env();  // kept until _exit: putenv keeps the strings
-        for (std::string& e : env) putenv(e.data());
-        vorskala::test::SteadyClock clock;
-        double late = -1;
-        {
-            vorskala::AlsaSpeaker speaker(clock);
-            const vorskala::Nanos length = 100'000'000;
-            speaker.play({1047, length, length}, clock.now());
-            speaker.waitUntilQuiet(std::chrono::seconds(10));
-            auto timings = speaker.timings();
-            if (!timings.empty()) late = static_cast<double>(timings[0].placed - timings[0].scheduled) / 1e6;
-        }
-        [[maybe_unused]] ssize_t n = write(fds[1], &late, sizeof late);
-        _exit(0);
-    }
-    close(fds[1]);
-    double late = -1;
-    if (pid < 0 || read(fds[0], &late, sizeof late) != static_cast<ssize_t>(sizeof late)) late = -1;
-    close(fds[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-    return late;
 }
 
 }  // namespace
@@ -93,14 +50,9 @@ int main(int argc, char** argv) {
     const GameArgs args(argc, argv, "bench_perf_startup", "--runs", 100);
     const char* binary = args.binary;
     const int runs = static_cast<int>(args.value);
-    NullSoundHome home;
     show("sound as the machine has it", startUps(binary, runs, {}));
+
+    NullSoundHome home;
     show("ALSA's default device the null device", startUps(binary, runs, home.env()));
-
-    std::vector<double> late;
-    for (int i = 0; i < runs; ++i) late.push_back(firstNoteLate(home));
-    show("first note due at once, the device not yet open", late);
-    std::printf("  one tick is %.2f ms\n", static_cast<double>(vorskala::ticksToNanos(1)) / 1e6);
-
     return 0;
 }

@@ -2,7 +2,7 @@
 // name prompt and its typing, the title banner, the intro pages, the yard hub,
 // the inventory, the hub again, and the hub redrawn unchanged after an empty
 // line. Compared with a full repaint of every frame and with the UTF-8 bytes
-// of the changed cells alone.
+// of the cells that look different (and of every changed cell).
 //
 //   bench_render_bytes [--frames]     (--frames: one line per frame as well;
 //                                      DUMP=N: the bytes sent for frame N)
@@ -79,12 +79,13 @@ int main(int argc, char** argv) {
     std::string out, erased;
     std::uint64_t sumErasing = 0, sumOurs = 0, sumFull = 0, sumChanged = 0, sumCells = 0, sumVisible = 0, sumVisibleCells = 0;
     if (perFrame)
-        std::printf("%5s %7s %8s %8s %8s %8s  %s\n", "frame", "changed", "bytes", "visible", "ours", "full", "row 1");
+        std::printf("%5s %7s %8s %8s %8s %8s %8s  %s\n", "frame", "looks", "bytes", "changed", "ours", "erasing", "full",
+                    "row 1");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Screen& s = frames[i];
         const bench::Change change = bench::changeOf(i == 0 ? nullptr : &frames[i - 1], s);
-        const std::uint64_t cells = change.cells, changed = change.bytes, visibleCells = change.visibleCells,
-                            visible = change.visibleBytes;
+        const std::uint64_t cells = change.valueCells, changed = change.valueBytes, visibleCells = change.cells,
+                            visible = change.bytes;
         out.clear();
         ours.render(s, out);
         erased.clear();
@@ -109,9 +110,9 @@ int main(int argc, char** argv) {
         sumVisible += visible;
         sumVisibleCells += visibleCells;
         if (perFrame)
-            std::printf("%5zu %7llu %8llu %8llu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(cells),
-                        static_cast<unsigned long long>(changed), static_cast<unsigned long long>(visible),
-                        out.size(), full.size(), head(s, 1, 40).c_str());
+            std::printf("%5zu %7llu %8llu %8llu %8zu %8zu %8zu  %s\n", i, static_cast<unsigned long long>(visibleCells),
+                        static_cast<unsigned long long>(visible), static_cast<unsigned long long>(changed),
+                        out.size(), erased.size(), full.size(), head(s, 1, 40).c_str());
     }
     // The hub redrawn after the empty line: the two frames after the last Enter
     // (the line taken, then the hub at its prompt again).
@@ -130,19 +131,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
     std::printf("frames presented:              %zu\n", frames.size());
-    std::printf("changed cells over the run:    %llu\n", static_cast<unsigned long long>(sumCells));
-    std::printf("UTF-8 bytes of changed cells:  %llu\n", static_cast<unsigned long long>(sumChanged));
-    std::printf("... that look different:       %llu cells, %llu bytes\n", static_cast<unsigned long long>(sumVisibleCells),
-                static_cast<unsigned long long>(sumVisible));
-    std::printf("bytes sent by the renderer:    %llu  (%.3f x the changed cells, %.3f x those that look different)\n",
-                static_cast<unsigned long long>(sumOurs), static_cast<double>(sumOurs) / static_cast<double>(sumChanged),
-                static_cast<double>(sumOurs) / static_cast<double>(sumVisible));
-    std::printf("... where erasing paints the background: %llu  (%.3f x the changed cells)\n",
-                static_cast<unsigned long long>(sumErasing),
-                static_cast<double>(sumErasing) / static_cast<double>(sumChanged));
-    std::printf("bytes of full repaints:        %llu  (%.3f x the changed cells)\n",
-                static_cast<unsigned long long>(sumFull), static_cast<double>(sumFull) / static_cast<double>(sumChanged));
+    std::printf("UTF-8 bytes of the cells that look different: %llu (%llu cells)\n", u(sumVisible), u(sumVisibleCells));
+    std::printf("... of every cell whose value changed:       %llu (%llu cells; a blank's foreground too)\n",
+                u(sumChanged), u(sumCells));
+    std::printf("bytes sent by the renderer, blanks as spaces: %llu = %.3f x the cells that look different "
+                "(%.3f x every changed cell)\n",
+                u(sumOurs), bench::ratio(sumOurs, sumVisible), bench::ratio(sumOurs, sumChanged));
+    std::printf("... where erasing paints the background:      %llu = %.3f x the cells that look different "
+                "(%.3f x every changed cell)\n",
+                u(sumErasing), bench::ratio(sumErasing, sumVisible), bench::ratio(sumErasing, sumChanged));
+    std::printf("bytes of full repaints:        %llu = %.3f x the cells that look different\n", u(sumFull),
+                bench::ratio(sumFull, sumVisible));
     std::printf("hub redrawn unchanged:         %llu bytes\n", static_cast<unsigned long long>(redraw));
     std::printf("cells elided:                  %llu of %llu\n",
                 static_cast<unsigned long long>(ours.stats().cellsElided),

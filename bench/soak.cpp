@@ -1,12 +1,15 @@
 // The soak game: a scripted player who wanders at random through every place
 // for a million scene transfers (new games after each ending), with the
-// countdowns firing. Prints the memory after the first transfer and at the
-// end, and the wall time. Usage: bench_soak [transfers] [seed]
+// countdowns firing. Prints the resident memory after the first line, once
+// the last scene new to the run has been entered (from there every scene's
+// code has run at least once) and at the end, and the wall time.
+// Usage: bench_soak [transfers] [seed]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,9 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 20261222u;
     std::mt19937 rng(seed);
     unsigned long long transfers = 0, games = 0, lines = 0;
-    long firstKiB = -1, peakKiB = 0;
+    long firstKiB = -1, peakKiB = 0, settledKiB = 0;
+    unsigned long long settledAt = 0;  // the transfer that entered the last scene new to the run
+    std::set<SceneFn> seen;
     auto start = std::chrono::steady_clock::now();
     while (transfers < target) {
         Session s;
@@ -57,6 +62,12 @@ int main(int argc, char** argv) {
             }
             ++lines;
             if (firstKiB < 0) firstKiB = residentKiB();
+            const std::size_t known = seen.size();
+            for (Scene r : s.game().recent) seen.insert(r.fn);
+            if (seen.size() != known) {
+                settledKiB = residentKiB();
+                settledAt = transfers + s.game().transfers;
+            }
             if (rng() % 16 == 0) s.run(30);  // let the countdowns fire
         }
         transfers += s.game().transfers;
@@ -69,5 +80,8 @@ int main(int argc, char** argv) {
                 seconds);
     std::printf("soak: resident memory after the first line %ld KiB, at the end %ld KiB (peak %ld KiB), growth %ld KiB\n",
                 firstKiB, lastKiB, peakKiB, lastKiB - firstKiB);
+    std::printf("soak: %zu distinct scenes, the last new one entered at transfer %llu: resident %ld KiB there, "
+                "growth from there %ld KiB\n",
+                seen.size(), settledAt, settledKiB, lastKiB - settledKiB);
     return 0;
 }

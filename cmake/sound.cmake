@@ -1,4 +1,26 @@
-# The real speaker plays through ALSA (libasound2-dev, installed by scripts/setup.sh).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-target_link_libraries(vorskala_tty PUBLIC PkgConfig::ALSA)
+# The real speaker plays through ALSA (libasound2-dev, installed by
+# scripts/setup.sh). Without it, or with -DVORSKALA_SOUND=OFF, the game is
+# built with the silent speaker: the timing lives in the sound queue, so the
+# game plays exactly as on a machine without a sound device.
+option(VORSKALA_SOUND "Play sound through ALSA" ON)
+if(VORSKALA_SOUND)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(ALSA QUIET IMPORTED_TARGET alsa)
+  endif()
+  if(NOT ALSA_FOUND)
+    # Not cached: once the files are installed, the next configure finds them.
+    message(STATUS "ALSA development files not found (libasound2-dev): building a silent game")
+    set(VORSKALA_SOUND OFF)
+  endif()
+endif()
+if(VORSKALA_SOUND)
+  target_sources(vorskala_tty PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/console/tty/alsa_speaker.cpp)
+  target_link_libraries(vorskala_tty PUBLIC PkgConfig::ALSA)
+  target_compile_definitions(vorskala_tty PUBLIC VORSKALA_SOUND=1)
+else()
+  if(NOT DEFINED ALSA_FOUND)
+    message(STATUS "VORSKALA_SOUND is OFF: building a silent game")
+  endif()
+  target_compile_definitions(vorskala_tty PUBLIC VORSKALA_SOUND=0)
+endif()

@@ -138,7 +138,7 @@ std::string Console::editLine() {
                 editor.finish();
                 screen_.setCursorVisible(false);
                 return editor.text();
-            case LineEditor::Result::interrupt:  // Ctrl+C ends the program
+            case LineEditor::Result::interrupt:  // Ctrl+C or Ctrl+Break ends the program
                 screen_.setCursorVisible(false);
                 endProgram();
         }

@@ -17,8 +17,8 @@
 
 namespace vorskala {
 
-// Thrown by endProgram (and Ctrl+C at an input): the program ends with
-// `status`, leaving the screen as it is.
+// Thrown by endProgram (and Ctrl+C or Ctrl+Break at an input): the program
+// ends with `status`, leaving the screen as it is.
 struct ProgramEnd {
     int status = 0;
 };
@@ -41,6 +41,9 @@ public:
     // Keyboard and waits.
     std::string readLine(std::string_view prompt);
     std::int16_t readNumber(std::string_view prompt);
+    // The oldest key: one character, or code 0 and the scan code. A press
+    // without a PC code (KeyEvent::uncoded) is taken and reads as "", so the
+    // key that cut a pause is the one a following pollKey throws away.
     std::string pollKey();
     std::string waitKey();
     void sleepSeconds(int seconds);

@@ -1,5 +1,7 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
+
 namespace vorskala {
 
 namespace {
@@ -10,7 +12,8 @@ bool isWordChar(char c) {
 
 }  // namespace
 
-LineEditor::LineEditor(Screen& screen) : screen_(screen), startRow_(screen.row()), startCol_(screen.col()) {}
+LineEditor::LineEditor(Screen& screen)
+    : screen_(screen), startCol_(screen.col()), rows_{screen.row()}, scrolls_(screen.scrollCount()) {}
 
 bool LineEditor::typeChar(std::uint8_t ch) {
     if (!insert_ && pos_ < text_.size()) {
@@ -84,10 +87,13 @@ LineEditor::Result LineEditor::key(const KeyEvent& key) {
             case scan::ctrlRight: return this->key(KeyEvent::character(ctl::ctrlF));
             case scan::ctrlEnd: text_.erase(pos_); break;
             case scan::ins: insert_ = !insert_; break;
+            case scan::ctrlBreak: return Result::interrupt;
             default: ok = false; break;
         }
-    } else {
+    } else if (key.kind == KeyEvent::Kind::modifier) {
         return Result::editing;  // a lone modifier does nothing here
+    } else {
+        return Result::refused;  // a press without a PC code has no editing role
     }
     // A refused key that changed nothing costs no drawing, so a flood of them
     // past the 255th character stays cheap.
@@ -95,26 +101,48 @@ LineEditor::Result LineEditor::key(const KeyEvent& key) {
     return ok ? Result::editing : Result::refused;
 }
 
-void LineEditor::placeAt(std::size_t index) {
-    if (index == 0) {
-        screen_.placeCursor(startRow_, startCol_);
-        return;
+void LineEditor::follow() {
+    const std::uint64_t now = screen_.scrollCount();
+    for (std::size_t i = 0; i < pieces_; ++i) rows_[i] = Screen::rowAfterScrolls(rows_[i], now - scrolls_);
+    scrolls_ = now;
+}
+
+int LineEditor::rowOf(std::size_t piece) {
+    follow();
+    while (pieces_ <= piece) {
+        screen_.placeCursor(rows_[pieces_ - 1], kCols + 1);
+        screen_.newline();
+        follow();
+        rows_[pieces_++] = screen_.row();
     }
-    int linear = startCol_ - 1 + static_cast<int>(index);
-    if (linear % kCols == 0 && index == text_.size()) {
+    return rows_[piece];
+}
+
+void LineEditor::placeAtCell(std::size_t index) {
+    const std::size_t linear = static_cast<std::size_t>(startCol_ - 1) + index;
+    screen_.placeCursor(rowOf(linear / kCols), static_cast<int>(linear % kCols) + 1);
+}
+
+void LineEditor::placeAt(std::size_t index) {
+    const std::size_t linear = static_cast<std::size_t>(startCol_ - 1) + index;
+    if (index == 0) {
+        screen_.placeCursor(rowOf(0), startCol_);
+    } else if (linear % kCols == 0 && index == text_.size()) {
         // Just past the last column of a row: the logical column 81.
-        screen_.placeCursor(startRow_ + linear / kCols - 1, kCols + 1);
+        screen_.placeCursor(rowOf(linear / kCols - 1), kCols + 1);
     } else {
-        screen_.placeCursor(startRow_ + linear / kCols, linear % kCols + 1);
+        placeAtCell(index);
     }
 }
 
 void LineEditor::redraw(std::size_t oldLength) {
-    auto scrolledBefore = screen_.scrollCount();
-    screen_.placeCursor(startRow_, startCol_);
-    for (char c : text_) screen_.putChar(static_cast<std::uint8_t>(c));
-    for (std::size_t i = text_.size(); i < oldLength; ++i) screen_.putChar(' ');
-    startRow_ -= static_cast<int>(screen_.scrollCount() - scrolledBefore);
+    // Every cell goes where it stands now; only a piece the line reaches for
+    // the first time takes a line end, so a redraw never scrolls again.
+    const std::size_t shown = std::max(text_.size(), oldLength);
+    for (std::size_t i = 0; i < shown; ++i) {
+        placeAtCell(i);
+        screen_.putChar(i < text_.size() ? static_cast<std::uint8_t>(text_[i]) : ' ');
+    }
     placeAt(pos_);
 }
 

@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "console/numbers.h"
 
@@ -15,16 +17,21 @@ Attr Screen::attr() const {
     return a;
 }
 
-void Screen::clear() {
-    Cell blank;
-    blank.attr.bg = static_cast<std::uint8_t>(bg_);
-    blank.attr.fg = static_cast<std::uint8_t>(fg_ & 15);
-    for (int r = 1; r <= kViewportRows; ++r)
-        for (int c = 1; c <= kCols; ++c) cell(r, c) = blank;
+Cell Screen::blank() const {
+    Cell b;
+    b.attr.bg = static_cast<std::uint8_t>(bg_);
+    b.attr.fg = static_cast<std::uint8_t>(fg_ & 15);
+    return b;
+}
+
+void Screen::clearRows(int lastRow) {
+    std::fill(cells_.begin(), cells_.begin() + lastRow * kCols, blank());
     row_ = 1;
     col_ = 1;
     ++version_;
 }
+
+void Screen::clear() { clearRows(kViewportRows); }
 
 void Screen::setColor(int fg) {
     if (fg < 0 || fg > 31) throw ConsoleFault{};
@@ -46,10 +53,8 @@ void Screen::moveCursor(int row, int col) {
 void Screen::scrollUp() {
     for (int r = 1; r < kViewportRows; ++r)
         for (int c = 1; c <= kCols; ++c) cell(r, c) = cell(r + 1, c);
-    Cell blank;
-    blank.attr.bg = static_cast<std::uint8_t>(bg_);
-    blank.attr.fg = static_cast<std::uint8_t>(fg_ & 15);
-    for (int c = 1; c <= kCols; ++c) cell(kViewportRows, c) = blank;
+    const Cell b = blank();
+    for (int c = 1; c <= kCols; ++c) cell(kViewportRows, c) = b;
     ++scrolls_;
     ++version_;
 }
@@ -92,7 +97,7 @@ void Screen::printReal(float value) { printItem(formatReal(value)); }
 void Screen::switchToGraphics() {
     if (graphics_) return;
     graphics_ = true;
-    clear();
+    clearRows(kRows);  // the mode change clears the whole screen, row 25 too
 }
 
 std::string Screen::rowText(int row) const {

@@ -69,6 +69,12 @@ public:
     int cursorCol() const { return col_ > kCols ? kCols : col_; }
     // Rows scrolled away since the start (lets the line editor follow its line).
     std::uint64_t scrollCount() const { return scrolls_; }
+    // Where what stood on `row` stands after `scrolls` more scrolls: rows 1-24
+    // move up (to 0 once scrolled away), row 25 never moves.
+    static int rowAfterScrolls(int row, std::uint64_t scrolls) {
+        if (row > kViewportRows) return row;
+        return scrolls >= static_cast<std::uint64_t>(row) ? 0 : row - static_cast<int>(scrolls);
+    }
 
     // Text of a row as UTF-8, all 80 cells.
     std::string rowText(int row) const;
@@ -77,6 +83,10 @@ private:
     static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
     void printItem(std::string_view cp437);
     void scrollUp();
+    // A blank in the current colours, as clearing and scrolling leave.
+    Cell blank() const;
+    // Blanks rows 1 to `lastRow`; the cursor to the top left.
+    void clearRows(int lastRow);
 
     std::array<Cell, kRows * kCols> cells_{};
     int row_ = 1;

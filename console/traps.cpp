@@ -63,7 +63,8 @@ void Traps::enableHotKey() {
 
 bool Traps::catchHotKey(const KeyEvent& key) {
     if (!hotKeyDefined_ || hotKey_.state == State::off) return false;
-    if (key.kind == KeyEvent::Kind::modifier || key.kind == KeyEvent::Kind::closed) return false;
+    // Only keys with a PC code can be the one defined by scan code.
+    if (key.kind != KeyEvent::Kind::character && key.kind != KeyEvent::Kind::special) return false;
     if (key.mods != hotMods_ || key.scan != hotScan_) return false;
     hotKeyPressed_ = true;
     return true;

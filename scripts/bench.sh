@@ -36,6 +36,7 @@ if [ "${1:-}" != "--table" ]; then
   run perf_wakeups "$b/bench_perf_wakeups"
   run perf_latency "$b/bench_perf_latency" --binary "$game"
   run perf_startup "$b/bench_perf_startup" --binary "$game"
+  [ -x "$b/bench_first_note" ] && run first_note "$b/bench_first_note"
   run perf_win "$b/bench_perf_win" 30
   echo
   echo "== win_test: $dir/tests/vorskala_tests --gtest_filter='WinningGame.*' --gtest_repeat=30"
@@ -73,10 +74,17 @@ fig() {
   row "$4" "$5" "$v" "$6" "$7" "$more"
 }
 
-fig ncurses_bytes '^sent by the renderer' '= ([0-9.]+) x' \
-  "bytes sent / bytes of the changed cells, whole winning game" "≤ 1.15" '<=' 1.15
-fig render_bytes '^bytes sent by the renderer' '\(([0-9.]+) x the changed' \
-  "… the same over the opening frames (name to inventory)" "≤ 1.15" '<=' 1.15
+# The bytes against the cells a player can tell apart; every changed cell second.
+look='= ([0-9.]+) x the cells that look different'
+every='\(([0-9.]+ x every changed cell)'
+fig ncurses_bytes '^sent by the renderer' "$look" \
+  "bytes sent / bytes of the cells that look different, whole winning game (xterm-256color: erasing)" "≤ 1.15" '<=' 1.15 "$every"
+fig ncurses_bytes_screen '^sent by the renderer' "$look" \
+  "… the same where blanks are written as spaces (screen, tmux)" "≤ 1.15" '<=' 1.15 "$every"
+fig render_bytes '^\.\.\. where erasing paints' "$look" \
+  "… the same over the opening frames (name to inventory), erasing" "≤ 1.15" '<=' 1.15 "$every"
+fig render_bytes '^bytes sent by the renderer, blanks as spaces' "$look" \
+  "… the same over the opening frames, blanks written as spaces" "≤ 1.15" '<=' 1.15 "$every"
 fig ncurses_bytes 'a pair for every colour' 'renderer / ncurses ([0-9.]+)' \
   "renderer / ncurses (xterm-256color, a pair for every colour)" "≤ 1" '<=' 1
 fig ncurses_bytes 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
@@ -111,16 +119,21 @@ fig win_test '^the winning game test' 'max ([0-9]+) ms' \
   "… the winning game test of tests/games as gtest times it, slowest of 30 (ms)" "< 100" '<' 100 '(median [0-9]+ ms)'
 r=$(grep -E 'as the machine has it|the null device' "$out/perf_startup.txt" | sed -nE 's/.*max ([0-9.]+) ms.*/\1/p' | sort -g | tail -1)
 row "start-up to the name prompt, slowest of 100, worst of both set-ups (ms)" "< 10" "$r" '<' 10
-fig perf_startup '^first note due at once' 'max ([0-9.]+) ms' \
+fig first_note '^first note due at once' 'max ([0-9.]+) ms' \
   "first note due at once on a speaker not yet open, latest of 100 (ms)" "≤ 54.95 (a tick)" '<=' 54.95 '(median [0-9.]+ ms)'
 
-fig perf_soak '^growth' 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10' \
+fig perf_soak '^growth, first' 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10' \
   "memory growth, one transfer to a million: anonymous (KiB)" "≤ 64" '<=' 64
-fig perf_soak '^growth' '10 000 to end: resident ([+-]?[0-9]+) KiB' \
+fig perf_soak '^growth, first' 'first to end: resident ([+-]?[0-9]+) KiB' \
+  "… resident from the first transfer, as the target was filed (KiB)" "≤ 64" '<=' 64
+fig perf_soak '^growth, every scene' 'to end: resident ([+-]?[0-9]+) KiB' \
+  "… resident from where every scene had been entered once (KiB)" "≤ 64" '<=' 64 '(transfer [0-9]+)'
+fig perf_soak '^growth, first' '10 000 to end: resident ([+-]?[0-9]+) KiB' \
   "… resident from the 10 000th transfer to the millionth (KiB)" "≤ 64" '<=' 64
-fig perf_soak '^growth' 'first to end: resident ([+-]?[0-9]+) KiB' \
-  "… resident from the first, the code of every place paged in counted too (KiB)" "—" - -
-fig soak 'growth' 'growth ([+-]?[0-9]+) KiB' "… resident through the harness (bench_soak) (KiB)" "—" - -
+fig soak 'growth [0-9-]+ KiB' 'growth ([+-]?[0-9]+) KiB' \
+  "… resident through the harness (bench_soak), from the first line (KiB)" "≤ 64" '<=' 64
+fig soak 'growth from there' 'growth from there ([+-]?[0-9]+) KiB' \
+  "… through the harness, from where every scene it reaches had been entered (KiB)" "≤ 64" '<=' 64 '(transfer [0-9]+)'
 
 echo
 echo "| figure | target | measured | met |"

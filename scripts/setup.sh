@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales)
+          libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
+          dpkg-dev fakeroot lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

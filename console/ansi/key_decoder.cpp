@@ -166,6 +166,12 @@ constexpr int kKpLast = 57427;
 constexpr int kModFirst = 57441;      // LEFT_SHIFT ... ISO_LEVEL5_SHIFT
 constexpr int kModLast = 57454;
 constexpr int kCapsLock = 57358, kNumLock = 57360, kScrollLock = 57359;
+constexpr int kPause = 57362;  // with Ctrl it is Ctrl+Break
+// The rest of the protocol's functional keys (F13-F35, Menu, Print Screen,
+// the media keys) lie in the private-use plane and have no PC code.
+constexpr int kPrivateFirst = 0xE000, kPrivateLast = 0xF8FF;
+// The bracketed-paste markers `CSI 200~` and `CSI 201~` are no key presses.
+constexpr int kPasteStart = 200, kPasteEnd = 201;
 
 std::optional<Nav> keypadNav(int code) {
     // With Num Lock off the keypad digits are the keys printed under them.
@@ -206,6 +212,9 @@ std::uint8_t modifierKeyBit(int code) {
 
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Esc O is both the SS3 introducer and Alt+Shift+O; what follows tells them apart.
+KeyEvent altShiftO() { return KeyEvent::special(scanCodeOfChar('o'), mods::alt | mods::shift); }
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
@@ -221,15 +230,24 @@ std::optional<DecodedInput> KeyDecoder::next() {
 
 void KeyDecoder::emit(const KeyEvent& key) { out_.push_back({DecodedInput::Kind::key, key, 0}); }
 
-void KeyDecoder::refuse() { out_.push_back({DecodedInput::Kind::refused, {}, 0}); }
+void KeyDecoder::untypable() { emit(KeyEvent::uncoded(altText_ ? mods::alt : 0)); }
+
+void KeyDecoder::altKey(std::uint8_t scanCode, std::uint8_t mods) {
+    emit(scanCode ? KeyEvent::special(scanCode, mods) : KeyEvent::uncoded(mods));
+}
 
 void KeyDecoder::timePassed() {
     switch (state_) {
         case State::escape: emit(KeyEvent::character(ctl::esc, 1)); break;
+        case State::csi:
+            // Esc [ with nothing after it was Alt+[; an unfinished sequence is dropped.
+            if (seq_.empty() && !overflow_) emit(KeyEvent::uncoded(mods::alt));
+            break;
         case State::ss3:
             // Esc O with nothing after it was Alt+Shift+O.
-            if (seq_.empty()) emit(KeyEvent::special(scanCodeOfChar('o'), mods::alt | mods::shift));
+            if (seq_.empty()) emit(altShiftO());
             break;
+        case State::utf8: untypable(); break;  // a character cut short
         case State::controlString:
             // Nothing came after the introducer: it was the key Alt+] (or P, _, ^, X).
             if (!stringBody_) {
@@ -237,7 +255,7 @@ void KeyDecoder::timePassed() {
                 afterEscapeKey(stringIntroducer_);
             }
             break;
-        default: break;  // an unfinished sequence or character is dropped
+        default: break;
     }
     state_ = State::ground;
 }
@@ -298,14 +316,14 @@ void KeyDecoder::ground(std::uint8_t b) {
 
 void KeyDecoder::control(std::uint8_t c, std::uint8_t mods) {
     ControlKey k = controlKey(c);
-    if (mods & mods::alt) emit(KeyEvent::special(k.scan, static_cast<std::uint8_t>(mods | k.mods)));
+    if (mods & mods::alt) altKey(k.scan, static_cast<std::uint8_t>(mods | k.mods));
     else emit(KeyEvent::character(k.ch, k.scan, static_cast<std::uint8_t>(mods | k.mods)));
 }
 
 void KeyDecoder::codePoint(char32_t cp, std::uint8_t mods, std::uint8_t scanCode) {
     auto code = unicodeToCp437(cp);
     if (!code) {
-        refuse();
+        emit(KeyEvent::uncoded(mods));
         return;
     }
     emit(KeyEvent::character(*code, scanCode ? scanCode : scanCodeOfChar(*code), mods));
@@ -337,12 +355,9 @@ void KeyDecoder::afterEscapeKey(std::uint8_t b) {
     } else if (b < 0x20 || b == 0x7F) {
         control(b, mods::alt);
     } else if (b < 0x80) {
-        // Alt+key has no character on the PC, only its scan code.
-        std::uint8_t scanCode = scanCodeOfChar(b);
-        std::uint8_t m = mods::alt | ((b >= 'A' && b <= 'Z') ? mods::shift : 0);
-        if (scanCode) emit(KeyEvent::special(scanCode, m));
+        altKey(scanCodeOfChar(b), mods::alt | ((b >= 'A' && b <= 'Z') ? mods::shift : 0));
     } else {
-        altText_ = true;  // Alt with a letter CP437 may have, but no PC scan code: dropped
+        altText_ = true;  // Alt with a non-ASCII letter (Alt+ö): a press without a PC code
         startUtf8(b);
     }
 }
@@ -355,14 +370,19 @@ void KeyDecoder::startUtf8(std::uint8_t b) {
     } else if (b >= 0xF0 && b <= 0xF4) {
         need_ = 3; cp_ = b & 0x07; cpMin_ = 0x10000;
     } else {
-        return;  // a stray continuation byte or an impossible lead byte
+        // A stray continuation byte or an impossible lead byte (a Latin-1
+        // terminal's ä, an 8-bit meta key): a press all the same.
+        untypable();
+        return;
     }
     state_ = State::utf8;
 }
 
 void KeyDecoder::inUtf8(std::uint8_t b) {
     if ((b & 0xC0) != 0x80) {
-        state_ = State::ground;  // the character broke off: drop it, keep the byte
+        // The character broke off: it counts as a press, and the byte starts anew.
+        state_ = State::ground;
+        untypable();
         ground(b);
         return;
     }
@@ -370,8 +390,8 @@ void KeyDecoder::inUtf8(std::uint8_t b) {
     if (--need_ > 0) return;
     state_ = State::ground;
     bool valid = cp_ >= cpMin_ && cp_ <= 0x10FFFF && !(cp_ >= 0xD800 && cp_ <= 0xDFFF);
-    if (!valid || altText_) return;
-    codePoint(cp_, 0, 0);
+    if (!valid || altText_) untypable();
+    else codePoint(cp_, 0, 0);
 }
 
 void KeyDecoder::inCsi(std::uint8_t b) {
@@ -414,11 +434,17 @@ void KeyDecoder::inSs3(std::uint8_t b) {
     // The application keypad: SS3 j ... y for * + , - . / 0-9, M for Enter.
     static constexpr std::string_view kKeypad = "jklmnopqrstuvwxy";
     static constexpr std::string_view kKeypadChars = "*+,-./0123456789";
-    if (b == 'M') control(ctl::enter, m);
-    else if (auto i = kKeypad.find(static_cast<char>(b)); i != std::string_view::npos)
+    if (b == 'M') {
+        control(ctl::enter, m);
+    } else if (auto i = kKeypad.find(static_cast<char>(b)); i != std::string_view::npos) {
         codePoint(static_cast<char32_t>(kKeypadChars[i]), m, 0);
-    else if (b < 0x20 || b >= 0x80)
+    } else if (b >= 0x20 && b < 0x7F) {
+        emit(KeyEvent::uncoded(m));  // SS3 E (keypad 5) and the other keys without a PC code
+    } else {
+        // A control byte or text after Esc O: that was Alt+Shift+O, then this.
+        if (seq_.empty()) emit(altShiftO());
         ground(b);
+    }
 }
 
 void KeyDecoder::dispatchCsi(char final) {
@@ -450,12 +476,15 @@ void KeyDecoder::dispatchCsi(char final) {
                 keyboardProtocolKey(alt);
             } else if (auto k = tildeKey(n)) {
                 emit(navKey(*k, m));
+            } else if (n != kPasteStart && n != kPasteEnd) {
+                emit(KeyEvent::uncoded(m));  // F13 and up, Help, Do, Menu: no PC code
             }
             return;
         }
         case '^': case '@': case '$': {  // rxvt: Ctrl, Ctrl+Shift, Shift
             std::uint8_t rm = final == '^' ? mods::ctrl : final == '@' ? mods::ctrl | mods::shift : mods::shift;
-            if (auto k = tildeKey(p.get(0, 0, 0))) emit(navKey(*k, rm));
+            auto k = tildeKey(p.get(0, 0, 0));
+            emit(k ? navKey(*k, rm) : KeyEvent::uncoded(rm));
             return;
         }
         case 'Z': emit(KeyEvent::special(15, mods::shift)); return;  // Shift+Tab
@@ -466,11 +495,13 @@ void KeyDecoder::dispatchCsi(char final) {
         }
         default: break;
     }
-    if (auto k = letterKey(final)) {
-        // A first parameter other than 1 is a report (a cursor position ends in R).
-        if (p.get(0, 0, 1) != 1) return;
-        emit(navKey(*k, m));
-    }
+    // Keypad 5 without Num Lock: CSI E (xterm, VTE), CSI G (the Linux console).
+    bool keypadFive = final == 'E' || final == 'G';
+    auto k = letterKey(final);
+    if (!k && !keypadFive) return;  // an unknown final or a reply
+    // A first parameter other than 1 is a report (a cursor position ends in R).
+    if (p.get(0, 0, 1) != 1) return;
+    emit(k ? navKey(*k, m) : KeyEvent::uncoded(m));
 }
 
 void KeyDecoder::keyboardProtocolKey(std::string_view params) {
@@ -498,8 +529,9 @@ void KeyDecoder::keyboardProtocolKey(std::string_view params) {
         if (ch && (!digitLike || (m & mods::numLock))) {
             if (ch == '\r') control(ctl::enter, m);
             else codePoint(static_cast<char32_t>(ch), m, 0);
-        } else if (auto k = keypadNav(code)) {
-            emit(navKey(*k, m));
+        } else {
+            auto k = keypadNav(code);  // keypad 5 without Num Lock has none
+            emit(k ? navKey(*k, m) : KeyEvent::uncoded(m));
         }
         return;
     }
@@ -507,14 +539,21 @@ void KeyDecoder::keyboardProtocolKey(std::string_view params) {
         control(static_cast<std::uint8_t>(code), m);
         return;
     }
-    if (code >= 0xE000 && code <= 0xF8FF) return;  // other functional keys: F13 and up, media keys
-    if (code > 0x10FFFF) return;
+    if (code == kPause && ctrl) {
+        emit(KeyEvent::ctrlBreak(m));
+        return;
+    }
+    if (code >= kPrivateFirst && code <= kPrivateLast) {
+        emit(KeyEvent::uncoded(m));
+        return;
+    }
+    if (code > 0x10FFFF) return;  // no key at all
 
     std::uint8_t lowerAscii = code < 0x80 ? static_cast<std::uint8_t>(code) : 0;
     if (lowerAscii >= 'A' && lowerAscii <= 'Z') lowerAscii = static_cast<std::uint8_t>(lowerAscii + 32);
     std::uint8_t keyScan = scanCodeOfChar(lowerAscii);
     if (alt) {
-        if (keyScan) emit(KeyEvent::special(keyScan, m));
+        altKey(keyScan, m);
         return;
     }
     if (ctrl) {
@@ -522,14 +561,19 @@ void KeyDecoder::keyboardProtocolKey(std::string_view params) {
             emit(KeyEvent::character(static_cast<std::uint8_t>(code & 0x1F), keyScan, m));
         else if (code == ' ')
             emit(KeyEvent::character(0, 57, m));
+        else
+            emit(KeyEvent::uncoded(m));  // Ctrl+1, Ctrl+ö: the PC has no code for them
         return;
     }
     if (p.fields >= 3 && p.get(2, 0) >= 0) {
+        bool typed = false;
         for (int i = 0; i < Params::kSubs; ++i)
             if (int t = p.get(2, i); t >= 0) {
                 if (t < 0x20 || t == 0x7F) continue;
                 codePoint(static_cast<char32_t>(t), m, keyScan);
+                typed = true;
             }
+        if (!typed) emit(KeyEvent::uncoded(m));
         return;
     }
     // No text reported: derive it from the key and the shift state.

@@ -1,7 +1,10 @@
 // Turns the bytes a terminal sends into key events: UTF-8 text (through the
 // CP437 table), control codes, the escape sequences of xterm, VTE, tmux, rxvt
 // and the Linux console, and the CSI ... u forms of the progressive keyboard
-// protocol. Pure: bytes in, events out; time enters only through timePassed().
+// protocol. Every press becomes an event, one the PC has no code for as
+// KeyEvent::uncoded; what is not a press (replies, control strings, releases,
+// paste markers) becomes none. Pure: bytes in, events out; time enters only
+// through timePassed().
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,6 @@ namespace vorskala {
 struct DecodedInput {
     enum class Kind : std::uint8_t {
         key,            // a key for the console
-        refused,        // typed text that CP437 cannot hold: beep
         keyboardFlags,  // the terminal's answer to the keyboard-protocol query
         attributes,     // the terminal's device attributes (the answer to the last query)
     };
@@ -60,7 +62,12 @@ private:
     void codePoint(char32_t cp, std::uint8_t mods, std::uint8_t scanCode);
     void control(std::uint8_t c, std::uint8_t mods);
     void emit(const KeyEvent& key);
-    void refuse();
+    // Alt+key: the PC reports its scan code only; without one it is a press
+    // without a code.
+    void altKey(std::uint8_t scanCode, std::uint8_t mods);
+    // Text that cannot be typed (broken UTF-8, a character after Alt): a press
+    // without a code.
+    void untypable();
 
     State state_ = State::ground;
     std::deque<DecodedInput> out_;

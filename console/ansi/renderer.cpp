@@ -14,12 +14,6 @@ constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
-// What a cell looks like: a blank shows its background only.
-Cell appearance(const Cell& c) {
-    if (isBlank(c.ch)) return Cell{' ', Attr{0, c.attr.bg, false}};
-    return c;
-}
-
 // Matches no cell: the terminal's content is unknown.
 constexpr Cell kUnknown{0, Attr{255, 255, true}};
 
@@ -36,9 +30,26 @@ std::string cup(int row, int col) {
     return s;
 }
 
+// Cursor Horizontal Absolute after `prefix`: the column on the same row,
+// whatever the column before (the pending wrap included).
+std::string column(std::string_view prefix, int col) {
+    std::string s(prefix);
+    s += "\x1b[";
+    appendNumber(s, col);
+    s += 'G';
+    return s;
+}
+
 std::string relative(int n, char final) {
     if (n == 1) return std::string("\x1b[") + final;
     return "\x1b[" + std::to_string(n) + final;
+}
+
+}  // namespace
+
+Cell appearance(const Cell& c) {
+    if (isBlank(c.ch)) return Cell{' ', Attr{0, c.attr.bg, false}};
+    return c;
 }
 
 std::size_t glyphBytes(const Cell& c) {
@@ -46,8 +57,6 @@ std::size_t glyphBytes(const Cell& c) {
     char32_t cp = kCp437ToUnicode[c.ch];
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
 }
-
-}  // namespace
 
 Renderer::Renderer(bool backgroundErase) : backgroundErase_(backgroundErase) { shown_.fill(kUnknown); }
 
@@ -122,13 +131,16 @@ void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out) 
     };
     if (cursorKnown_) {
         // Column 81 is the pending wrap of an 80-column terminal or the 81st
-        // column of a wider one: only a carriage return is sure from there.
+        // column of a wider one: only a carriage return or an absolute
+        // column is sure from there.
         bool colKnown = col_ <= kCols;
         if (row_ == row && colKnown && col < col_) consider(col_ - col == 1 ? "\b" : relative(col_ - col, 'D'), 0);
         if (row_ == row && colKnown && col > col_) consider("", col - col_);
         if (row_ == row) consider("\r", col - 1);
+        if (row_ == row && col > 1) consider(column("", col), 0);
         if (row == row_ + 1) {
             consider("\r\n", col - 1);
+            if (col > 1) consider(column("\n", col), 0);
             if (colKnown && col >= col_) consider("\n", col - col_);
         }
         // Rewriting a short stretch of unchanged cells can beat any move.

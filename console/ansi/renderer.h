@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,15 @@
 #include "console/screen.h"
 
 namespace vorskala {
+
+// What a player sees of a cell: a blank (0x00, 0x20, 0xFF) shows its
+// background only, so its foreground and blink do not show. Cells that look
+// the same have the same appearance; the renderer keeps and compares these,
+// and the byte figures count the damage by them.
+Cell appearance(const Cell& cell);
+inline bool looksDifferent(const Cell& a, const Cell& b) { return appearance(a) != appearance(b); }
+// The UTF-8 bytes of a cell's glyph as the renderer sends it (a blank is one space).
+std::size_t glyphBytes(const Cell& cell);
 
 struct RenderStats {
     std::uint64_t renders = 0;       // render() calls

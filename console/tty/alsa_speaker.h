@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/tty/system_speaker.h"
 
 namespace vorskala {
 
@@ -46,7 +47,7 @@ struct NoteTiming {
     bool opening = false;  // in the first `lead` of a stream, which goes over at once as it opens
 };
 
-class AlsaSpeaker : public Speaker {
+class AlsaSpeaker : public SystemSpeaker {
 public:
     enum class Device { closed, opening, open, unavailable };
 
@@ -61,7 +62,7 @@ public:
     void stop(Nanos at) override;
 
     // Starts opening the device (on the speaker's thread), if nothing has yet.
-    void openDevice();
+    void openDevice() override;
     // Starts opening the device and waits at most `timeout` for it to be
     // opened or found missing.
     Device waitForDevice(std::chrono::milliseconds timeout);

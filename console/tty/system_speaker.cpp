@@ -1,7 +1,33 @@
 #include "console/tty/system_speaker.h"
 
+#if VORSKALA_SOUND
+#include "console/tty/alsa_speaker.h"
+#endif
+
 namespace vorskala {
 
-std::unique_ptr<AlsaSpeaker> makeSystemSpeaker(const Clock& clock) { return std::make_unique<AlsaSpeaker>(clock); }
+#if VORSKALA_SOUND
+
+// The system's default ALSA device; the speaker stays silent if it cannot be opened.
+std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock& clock) { return std::make_unique<AlsaSpeaker>(clock); }
+
+#else
+
+namespace {
+
+// Built without ALSA: what an AlsaSpeaker does when no device opens, it drops
+// every note. The sound queue keeps the timing either way.
+class SilentSpeaker : public SystemSpeaker {
+public:
+    void play(const Note&, Nanos) override {}
+    void stop(Nanos) override {}
+    void openDevice() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock&) { return std::make_unique<SilentSpeaker>(); }
+
+#endif
 
 }  // namespace vorskala

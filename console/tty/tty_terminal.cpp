@@ -340,7 +340,6 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
     for (;;) {
         while (auto d = decoder_.next()) {
             switch (d->kind) {
-                case DecodedInput::Kind::refused: beep(); break;
                 case DecodedInput::Kind::keyboardFlags:
                     if (!protocolPushed_) {
                         protocolPushed_ = true;

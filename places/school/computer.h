@@ -36,6 +36,4 @@ Scene grannyRecord(Game& game);
 // the prompt that started it.
 void pianoProgram(Game& game);
 
-// A screen of notices shown for `seconds`, then `next`: clear, the lines, the
-
 }  // namespace vorskala

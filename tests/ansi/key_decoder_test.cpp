@@ -17,7 +17,6 @@ namespace {
 std::string describe(const DecodedInput& d) {
     char buf[80];
     switch (d.kind) {
-        case DecodedInput::Kind::refused: return "refused";
         case DecodedInput::Kind::keyboardFlags: return "flags " + std::to_string(d.flags);
         case DecodedInput::Kind::attributes: return "attributes";
         case DecodedInput::Kind::key: break;
@@ -28,6 +27,7 @@ std::string describe(const DecodedInput& d) {
             std::snprintf(buf, sizeof buf, "char %u scan %u mods %#04x", k.ch, k.scan, k.mods);
             break;
         case KeyEvent::Kind::special: std::snprintf(buf, sizeof buf, "special %u mods %#04x", k.scan, k.mods); break;
+        case KeyEvent::Kind::uncoded: std::snprintf(buf, sizeof buf, "uncoded mods %#04x", k.mods); break;
         case KeyEvent::Kind::modifier: std::snprintf(buf, sizeof buf, "modifier %#04x", k.mods); break;
         case KeyEvent::Kind::closed: return "closed";
     }
@@ -53,6 +53,7 @@ std::string ch(std::uint8_t c, std::uint8_t scanCode, std::uint8_t m = 0) {
 }
 std::string sp(std::uint8_t scanCode, std::uint8_t m = 0) { return key(KeyEvent::special(scanCode, m)); }
 std::string mod(std::uint8_t m) { return key(KeyEvent::modifier(m)); }
+std::string unc(std::uint8_t m = 0) { return key(KeyEvent::uncoded(m)); }
 
 constexpr std::uint8_t kShift = mods::shift, kCtrl = mods::ctrl, kAlt = mods::alt, kNum = mods::numLock,
                        kCaps = mods::capsLock;
@@ -151,8 +152,10 @@ INSTANTIATE_TEST_SUITE_P(AltPrefix, Decodes, ::testing::Values(
     Case{"Ctrl+Alt+D", "\x1b\x04", {sp(scan::letterD, kAlt | kCtrl)}},
     Case{"Alt+Enter", "\x1b\r", {sp(28, kAlt)}},
     Case{"Alt+digit", "\x1b" "5", {sp(6, kAlt)}},
-    Case{"Alt+key without a PC code", "\x1b.", {}},
-    Case{"Alt+o umlaut", "\x1bö", {}},
+    Case{"Alt+key without a PC code", "\x1b.", {unc(kAlt)}},
+    Case{"Alt+o umlaut", "\x1bö", {unc(kAlt)}},
+    Case{"Alt+Ctrl+backslash is no Ctrl+Break", "\x1b\x1c", {unc(kAlt | kCtrl)}},
+    Case{"Esc O then Enter is Alt+Shift+O, Enter", "\x1bO\r", {sp(24, kAlt | kShift), ch(13, 28)}},
     Case{"Esc Esc then a sequence", "\x1b\x1b[A", {ch(27, 1), sp(scan::up)}}
 ));
 
@@ -191,24 +194,54 @@ INSTANTIATE_TEST_SUITE_P(KeyboardProtocol, Decodes, ::testing::Values(
     Case{"keypad 1 without Num Lock", "\x1b[57400u", {sp(scan::end)}},
     Case{"keypad Enter", "\x1b[57414u", {ch(13, 28)}},
     Case{"keypad Left", "\x1b[57417u", {sp(scan::left)}},
-    Case{"media key", "\x1b[57428u", {}},
-    Case{"text CP437 lacks", "\x1b[8364;;8364u", {"refused"}},
+    Case{"Ctrl+Pause is Ctrl+Break", "\x1b[57362;5u", {key(KeyEvent::ctrlBreak())}},
+    Case{"Ctrl+Shift+Pause is Ctrl+Break", "\x1b[57362;6u", {sp(scan::ctrlBreak, kCtrl | kShift)}},
     Case{"flags reply", "\x1b[?25u", {"flags 25"}},
     Case{"attributes reply", "\x1b[?62;22c", {"attributes"}},
     Case{"secondary attributes reply", "\x1b[>1;4000;0c", {}}
 ));
 
-// What is not a key is dropped without disturbing what follows.
+// Presses the PC has no code for: each is one event, which ends a pause and
+// is refused at a prompt, and none is typed as some other key.
+INSTANTIATE_TEST_SUITE_P(NoPcCode, Decodes, ::testing::Values(
+    Case{"euro sign", "€", {unc()}},
+    Case{"emoji", "\xf0\x9f\x98\x80", {unc()}},
+    Case{"pasted CJK letters", "\xe4\xb8\xad\xe6\x96\x87", {unc(), unc()}},
+    Case{"C1 control as UTF-8", "\xc2\x85", {unc()}},
+    Case{"text CP437 lacks (protocol)", "\x1b[8364;;8364u", {unc()}},
+    Case{"Alt+o umlaut (protocol)", "\x1b[246;3u", {unc(kAlt)}},
+    Case{"Alt+comma (protocol)", "\x1b[44;3u", {unc(kAlt)}},
+    Case{"Ctrl+o umlaut (protocol)", "\x1b[246;5u", {unc(kCtrl)}},
+    Case{"Ctrl+1 (protocol)", "\x1b[49;5u", {unc(kCtrl)}},
+    Case{"F13 (protocol)", "\x1b[57376u", {unc()}},
+    Case{"Shift+F35 (protocol)", "\x1b[57398;2u", {unc(kShift)}},
+    Case{"Menu (protocol)", "\x1b[57363u", {unc()}},
+    Case{"Pause (protocol)", "\x1b[57362u", {unc()}},
+    Case{"Print Screen (protocol)", "\x1b[57361u", {unc()}},
+    Case{"media key (protocol)", "\x1b[57428u", {unc()}},
+    Case{"keypad 5 without Num Lock (protocol)", "\x1b[57404u", {unc()}},
+    Case{"keypad Begin (protocol)", "\x1b[57427u", {unc()}},
+    Case{"keypad 5 without Num Lock (xterm)", "\x1b[E", {unc()}},
+    Case{"Ctrl+keypad 5 (xterm)", "\x1b[1;5E", {unc(kCtrl)}},
+    Case{"keypad 5, application mode", "\x1bOE", {unc()}},
+    Case{"keypad 5 without Num Lock (Linux console)", "\x1b[G", {unc()}},
+    Case{"unknown CSI 25~", "\x1b[25~", {unc()}},
+    Case{"unknown CSI 29~", "\x1b[29~", {unc()}},
+    Case{"unknown CSI 34;2~", "\x1b[34;2~", {unc(kShift)}},
+    Case{"unknown rxvt Ctrl key", "\x1b[25^", {unc(kCtrl)}},
+    Case{"unknown application key", "\x1bOX", {unc()}}
+));
+
+// What is not a key is dropped without disturbing what follows; broken text
+// is what a key of a misconfigured terminal sends, so it is a press too.
 INSTANTIATE_TEST_SUITE_P(BadInput, Decodes, ::testing::Values(
-    Case{"character CP437 lacks", "€", {"refused"}},
-    Case{"C1 control as UTF-8", "\xc2\x85", {"refused"}},
-    Case{"impossible byte", "\xff" "a", {ch('a', 30)}},
-    Case{"stray continuation", "\x80" "a", {ch('a', 30)}},
-    Case{"broken character", "\xc3" "a", {ch('a', 30)}},
-    Case{"overlong slash", "\xc0\xaf" "a", {ch('a', 30)}},
-    Case{"overlong three bytes", "\xe0\x80\xaf" "a", {ch('a', 30)}},
-    Case{"surrogate", "\xed\xa0\x80" "a", {ch('a', 30)}},
-    Case{"beyond Unicode", "\xf4\x90\x80\x80" "a", {ch('a', 30)}},
+    Case{"impossible byte", "\xff" "a", {unc(), ch('a', 30)}},
+    Case{"stray continuation", "\x80" "a", {unc(), ch('a', 30)}},
+    Case{"broken character", "\xc3" "a", {unc(), ch('a', 30)}},
+    Case{"overlong slash", "\xc0\xaf" "a", {unc(), unc(), ch('a', 30)}},
+    Case{"overlong three bytes", "\xe0\x80\xaf" "a", {unc(), ch('a', 30)}},
+    Case{"surrogate", "\xed\xa0\x80" "a", {unc(), ch('a', 30)}},
+    Case{"beyond Unicode", "\xf4\x90\x80\x80" "a", {unc(), ch('a', 30)}},
     Case{"unknown sequence", "\x1b[99X" "a", {ch('a', 30)}},
     Case{"cursor report", "\x1b[12;40R" "a", {ch('a', 30)}},
     Case{"paste markers", "\x1b[200~a\x1b[201~", {ch('a', 30)}},
@@ -254,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(All, LoneEsc, ::testing::Values(
     TimeoutCase{"two Esc presses", "\x1b\x1b", {ch(27, 1)}, {ch(27, 1)}},
     TimeoutCase{"Alt+Shift+O", "\x1bO", {}, {sp(24, kAlt | kShift)}},
     TimeoutCase{"unfinished sequence is dropped", "\x1b[1;5", {}, {}},
-    TimeoutCase{"Alt+[ has no PC code", "\x1b[", {}, {}}
+    TimeoutCase{"Alt+[ has no PC code", "\x1b[", {}, {unc(kAlt)}},
+    TimeoutCase{"a character cut short", "\xc3", {}, {unc()}}
 ));
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {

@@ -119,6 +119,7 @@ private:
             case 'H': row_ = param(0, 1) - 1; col_ = param(1, 1) - 1; pending_ = false; clampCursor(); return;
             case 'C': col_ += param(0, 1); pending_ = false; clampCursor(); return;
             case 'D': col_ -= param(0, 1); pending_ = false; clampCursor(); return;
+            case 'G': col_ = param(0, 1) - 1; pending_ = false; clampCursor(); return;
             case 'J':
                 if (param(0, 0) != 2) return unexpected("CSI " + params_ + "J");
                 for (auto& c : cells_) c = VtCell{U' ', pen_.fg, backgroundErase_ ? pen_.bg : -1, false};

@@ -110,6 +110,53 @@ TEST(Renderer, ChangesInARowShareMovesAndColours) {
     expectShows(p, s);
 }
 
+struct MoveCase {
+    const char* what;
+    int fromRow, fromCol;  // the one cell written before the move
+    int row, col;          // where to: the next changed cell, or the cursor
+    bool cursor;           // the cursor is shown there (a move back along the row)
+    const char* move;      // the bytes of the move
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
+
+class Moves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(Moves, TakeTheFewestBytes) {
+    const MoveCase& c = GetParam();
+    Painted p;
+    Screen s;
+    p.render(s);
+    s.cell(c.fromRow, c.fromCol) = Cell{'a', Attr{}};
+    if (c.cursor) {
+        s.placeCursor(c.row, c.col);
+        s.setCursorVisible(true);
+    } else {
+        s.cell(c.row, c.col) = Cell{'b', Attr{}};
+    }
+    const std::string& out = p.render(s);
+    const std::string head = "\x1b[" + std::to_string(c.fromRow) + ';' + std::to_string(c.fromCol) + "H\x1b[37ma";
+    ASSERT_EQ(out.rfind(head, 0), 0u) << out;
+    EXPECT_EQ(out.substr(head.size()), std::string(c.move) + (c.cursor ? "\x1b[?25h" : "b"));
+    expectShows(p, s);
+    if (c.cursor) {
+        EXPECT_EQ(p.vt.cursorRow(), c.row);
+        EXPECT_EQ(p.vt.cursorCol(), c.col);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Moves, ::testing::Values(
+    MoveCase{"back along the row: the column, not CSI 46D or CR CSI 4C", 3, 50, 3, 5, true, "\x1b[5G"},
+    MoveCase{"back one: BS", 3, 50, 3, 50, true, "\b"},
+    MoveCase{"forward over a long gap: CSI n C", 3, 10, 3, 40, false, "\x1b[29C"},
+    MoveCase{"the next row's start: CR LF", 3, 50, 4, 1, false, "\r\n"},
+    MoveCase{"the next row, further on: LF and forward", 3, 10, 4, 13, false, "\n\x1b[2C"},
+    MoveCase{"the next row, further back: LF and the column", 3, 50, 4, 5, false, "\n\x1b[5G"},
+    MoveCase{"from the last column (the pending wrap) down: LF and the column", 3, 80, 4, 20, false, "\n\x1b[20G"},
+    MoveCase{"from the last column back along its row: the column", 3, 80, 3, 30, true, "\x1b[30G"},
+    MoveCase{"rows away: CUP", 3, 50, 9, 5, false, "\x1b[9;5H"}
+));
+
 struct ColourCase {
     int fg, bg;
     const char* sgr;  // from the pen grey on black
@@ -168,6 +215,37 @@ TEST(Renderer, BlanksShowOnlyTheirBackground) {
     std::string out = p.render(s);
     EXPECT_NE(out.find("\x1b[41m"), std::string::npos);
     expectShows(p, s);
+}
+
+TEST(Renderer, WhatLooksDifferentIsTheGlyphAndTheColoursThatShow) {
+    // The one definition the renderer draws by and the byte figures count by.
+    struct Case {
+        Cell a, b;
+        bool different;
+    } cases[] = {
+        {{' ', {7, 0, false}}, {' ', {12, 0, false}}, false},    // a blank's foreground does not show
+        {{' ', {7, 1, false}}, {' ', {7, 1, true}}, false},      // nor its blink
+        {{0x00, {7, 2, false}}, {0xFF, {4, 2, true}}, false},    // NUL, space and 0xFF are the same blank
+        {{' ', {7, 0, false}}, {' ', {7, 4, false}}, true},      // its background does
+        {{' ', {7, 0, false}}, {'a', {7, 0, false}}, true},      // a glyph for a blank
+        {{'a', {7, 0, false}}, {'a', {2, 0, false}}, true},      // a glyph's foreground
+        {{'a', {7, 0, false}}, {'a', {7, 0, true}}, true},       // and its blink
+        {{0xDB, {1, 0, false}}, {0xDB, {1, 0, false}}, false},   // the same cell
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(looksDifferent(c.a, c.b), c.different) << int(c.a.ch) << " / " << int(c.b.ch);
+        // Where they look the same, the second frame sends nothing.
+        Painted p;
+        Screen s;
+        s.cell(2, 2) = c.a;
+        p.render(s);
+        s.cell(2, 2) = c.b;
+        EXPECT_EQ(p.render(s).empty(), !c.different) << int(c.a.ch) << " / " << int(c.b.ch);
+        expectShows(p, s);
+    }
+    EXPECT_EQ(glyphBytes(Cell{0xFF, {}}), 1u);  // sent as a space
+    EXPECT_EQ(glyphBytes(Cell{0x94, {}}), 2u);  // ö
+    EXPECT_EQ(glyphBytes(Cell{0xDB, {}}), 3u);  // █
 }
 
 TEST(Renderer, CursorShowsAtTheModelsCursor) {

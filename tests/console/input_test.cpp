@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ansi/key_decoder.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/scripted/scripted.h"
@@ -121,13 +122,15 @@ TEST_F(ConsoleTest, EchoWrapsAndTheCursorFollows) {
     EXPECT_EQ(row(10), "abcd");  // deleted characters are erased from the screen
 }
 
-TEST_F(ConsoleTest, CtrlCEndsTheProgramWithStatusZero) {
-    keys(typed("ab") + std::vector{ch(ctl::ctrlC)});
-    try {
-        console.readLine(": ");
-        FAIL() << "readLine returned";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
+TEST_F(ConsoleTest, CtrlCAndCtrlBreakEndTheProgramWithStatusZero) {
+    for (const KeyEvent& interrupt : {ch(ctl::ctrlC), KeyEvent::ctrlBreak()}) {
+        keys(typed("ab") + std::vector{interrupt});
+        try {
+            console.readLine(": ");
+            FAIL() << "readLine returned";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 0);
+        }
     }
 }
 
@@ -180,6 +183,50 @@ TEST_F(ConsoleTest, AModifierAloneEndsAPauseAndLeavesNothing) {
     console.sleepSeconds(9);
     EXPECT_DOUBLE_EQ(seconds(), 1.0);
     EXPECT_EQ(console.pollKey(), "");
+}
+
+// The presses that have no PC key code, as the terminal's bytes decode them:
+// each one cuts a pause, and the pollKey after the pause takes it and reads "".
+TEST_F(ConsoleTest, APressWithoutAPcCodeCutsAPause) {
+    const std::string_view presses[] = {
+        "\xe2\x82\xac",      // a euro sign
+        "\xf0\x9f\x98\x80",  // an emoji
+        "\xe4\xb8\xad",      // a pasted CJK letter
+        "\x1b\xc3\xb6",      // Alt+ö
+        "\x1b[57376u",       // F13 under the keyboard protocol
+        "\x1b[57363u",       // Menu
+        "\x1b[57362u",       // Pause
+        "\x1b[E",            // keypad 5 with Num Lock off
+        "\x1b[25~",          // CSI n ~ numbers without a PC key
+        "\x1b[29~",
+    };
+    for (std::string_view bytes : presses) {
+        KeyDecoder decoder;
+        decoder.feed(bytes);
+        decoder.timePassed();
+        std::vector<KeyEvent> decoded;
+        while (auto d = decoder.next())
+            if (d->kind == DecodedInput::Kind::key) decoded.push_back(d->key);
+        const double start = seconds();
+        keysAt(start + 1.0, decoded);
+        console.sleepSeconds(9);
+        EXPECT_DOUBLE_EQ(seconds() - start, 1.0) << "the pause was not cut by " << bytes;
+        EXPECT_EQ(console.pollKey(), "") << bytes;
+        EXPECT_EQ(console.bufferedKeys(), 0u) << bytes;
+    }
+}
+
+TEST_F(ConsoleTest, APressWithoutAPcCodeIsRefusedAtAPromptAndReadsAsNothing) {
+    keys(typed("ab") + std::vector{KeyEvent::uncoded(), KeyEvent::uncoded(mods::alt)} + typed("c") +
+         std::vector{ch(ctl::enter)});
+    EXPECT_EQ(console.readLine(": "), "abc");
+    EXPECT_EQ(row(1), ": abc");
+    EXPECT_EQ(terminal.beeps(), 2);
+    // waitKey returns on it with nothing to show: the piano leaves, as on
+    // every key it does not play.
+    keysAt(seconds() + 3.0, {KeyEvent::uncoded(), ch('z')});
+    EXPECT_EQ(console.waitKey(), "");
+    EXPECT_EQ(console.waitKey(), "z");
 }
 
 TEST_F(ConsoleTest, DelayIsNotCutByKeys) {

@@ -120,9 +120,15 @@ TEST(ScreenFaults, OutOfRangeCallsAreIllegalFunctionCalls) {
 TEST(ScreenMode, GraphicsSwitchClearsOnceOnly) {
     Screen s;
     s.printText("text");
+    s.moveCursor(25, 75);
+    s.printText("status");
+    s.setColor(7, 1);
     s.switchToGraphics();
     EXPECT_TRUE(s.graphicsMode());
-    EXPECT_EQ(trimmed(s, 1), "");
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(trimmed(s, r), "") << "row " << r;  // row 25 too
+    EXPECT_EQ(s.cell(25, 80).attr.bg, 1);  // in the current background
+    EXPECT_EQ(s.row(), 1);
+    EXPECT_EQ(s.col(), 1);
     s.printText("more");
     s.switchToGraphics();  // already there: no clearing, the cursor stays
     EXPECT_EQ(trimmed(s, 1), "more");

@@ -60,6 +60,49 @@ case_ctrl_c() {
     settings_restored
 }
 
+# Presses the PC has no code for cut the intro's 20-second pages at once and
+# type nothing at a prompt; Ctrl+Break, where the terminal reports it (the
+# keyboard protocol's Ctrl+Pause), ends the game at the prompt with status 0.
+press_bytes() {  # BYTES: sent as the terminal sends them
+    printf '%s' "$1" >"$work/press"
+    paste_file "$work/press"
+}
+case_uncoded_keys() {
+    # A euro sign, an emoji, a CJK letter, Alt+ö, F13, Menu and Pause of the
+    # keyboard protocol, keypad 5 with Num Lock off, unknown CSI n ~ numbers.
+    local presses=($'\xe2\x82\xac' $'\xf0\x9f\x98\x80' $'\xe4\xb8\xad' $'\e\xc3\xb6' $'\e[57376u' $'\e[57363u'
+        $'\e[57362u' $'\e[E' $'\e[25~' $'\e[29~')
+    wrapped 80 25
+    wait_for "Anna nimesi:"
+    type_line "Matti"
+    # The title banner fills row 1 until the welcome line: its pauses are cut
+    # by whichever press comes; the one in flight may cut the welcome line's.
+    poll_until 10 "the title banner" eval 'row 1 | grep -qF "█"'
+    local i=0 deadline=$((SECONDS + 30))
+    while row 1 | grep -qF "█"; do
+        ((SECONDS < deadline)) || fail "the title banner stays"
+        press_bytes "${presses[i++ % ${#presses[@]}]}"
+        sleep 0.2
+    done
+    # Each page waits 20 seconds; a press must end it within a few.
+    wait_for "taas sinua syytetään niiden tekemisistä)." 20
+    press_bytes "${presses[0]}"
+    wait_for "kokoontumis paikalla eli Dösärillä" 8
+    press_bytes "${presses[7]}"
+    wait_for "MK  █████" 8
+    # At the yard's prompt every one of them is refused: only the x is typed.
+    local plain_row1
+    plain_row1=$(row 1)
+    press_bytes "$(printf '%s' "${presses[@]}")x"
+    local want="${plain_row1:0:36}x${plain_row1:37}"
+    poll_until 10 "row 1 to be: $want" eval '[ "$(row 1)" = "$want" ]'
+    expect_eq "the cursor after the x" "0,37" "$(cursor)"
+    press_bytes $'\e[57362;5u'
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+
 # Ctrl+Z gives the terminal back while the game is stopped; fg takes it again
 # and draws the screen anew.
 case_suspend() {

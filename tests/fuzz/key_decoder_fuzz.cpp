@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const KeyEvent& k = in->key;
             if (k.kind == KeyEvent::Kind::closed) std::abort();  // only end of input closes
             if (k.kind == KeyEvent::Kind::special && k.ch != 0) std::abort();
+            // Scan code 0 is Ctrl+Break alone; a press without a code carries none.
+            if (k.kind == KeyEvent::Kind::special && k.scan == scan::ctrlBreak && !(k.mods & mods::ctrl)) std::abort();
+            if (k.kind == KeyEvent::Kind::uncoded && (k.ch != 0 || k.scan != 0)) std::abort();
         }
     }
     decoder.timePassed();

@@ -263,19 +263,23 @@ TEST_F(TtyTerminalTest, TellsOnceWhenItFirstWaitsForAKey) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(TtyTerminalTest, RefusedCharactersBeepOnceForAFlood) {
+TEST_F(TtyTerminalTest, CharactersCp437LacksArriveAsPressesAndAFloodBeepsOnce) {
     FrozenClock frozen;
     TtyTerminal t(pty.slave(), pty.slave(), frozen, kPlain);
     t.start();
     pty.readUntil("\x1b[?1036h");
     pty.forget();
+    // Each one is a press for the console: it cuts a pause, and an input refuses it.
     pty.type("€€€€€€€€€€a");
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(t.nextKey(frozen.now()), KeyEvent::uncoded()) << i;
     EXPECT_EQ(t.nextKey(frozen.now()), KeyEvent::character('a', 30));
+    // The line editor refusing each of them is one beep...
+    for (int i = 0; i < 10; ++i) t.beep();
     std::string out = pty.readUntil("\a");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1);
+    // ...and one more once the interval has passed.
     frozen.t += TtyTerminal::kBeepInterval;
-    pty.type("€");
-    EXPECT_EQ(t.nextKey(frozen.now()), std::nullopt);
+    t.beep();
     out = pty.readUntil("\a\a");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2);
 }

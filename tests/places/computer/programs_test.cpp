@@ -139,7 +139,6 @@ TEST(Piano, PlaysOneNoteAKey) {
     s.press(Session::charKey('q'));
     s.settle();
     ASSERT_EQ(promptAtCursor(s), "c:\\");
-    if (s.notes().empty()) GTEST_SKIP() << "the sound queue does not parse music strings yet";
     // Before any tune: quarter notes of octave 4 at tempo 120.
     std::vector<Note> played;
     for (const PlayedNote& n : s.notes()) played.push_back(n.note);
@@ -158,11 +157,11 @@ TEST(Piano, PlaysWithWhatEarlierTunesLeftSet) {
     s.start(jingleThenComputer);
     s.settle();
     const std::size_t jingleNotes = s.notes().size();
+    ASSERT_GT(jingleNotes, 0U) << "the jingle plays";
     s.enter("piano");
     s.press(Session::charKey('z'));
     s.press(Session::charKey('q'));
     s.settle();
-    if (s.notes().empty()) GTEST_SKIP() << "the sound queue does not parse music strings yet";
     // The jingle left octave 2 and sixteenth notes.
     ASSERT_EQ(s.notes().size(), jingleNotes + 1);
     EXPECT_EQ(s.notes().back().note, (Note{262, Session::seconds(0.109375), Session::seconds(0.125)}));
