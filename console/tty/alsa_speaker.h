@@ -3,7 +3,7 @@
 // ahead of the console's clock, so every note sounds at the time the sound
 // queue gave it. Opening the device happens on that thread too, and only
 // when asked for or when the first note comes (reading ALSA's configuration
-// costs milliseconds of CPU the game's first frame should not compete with):
+// costs milliseconds of CPU the first screens should not compete with):
 // the game never waits for sound, and where no device can be opened the
 // speaker just stays silent (the timing lives in the sound queue, not here).
 #pragma once
