@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fputs("vorskala: standard input and output must be a terminal\n", stderr);
+    if (std::string refusal = terminalRefusal(STDIN_FILENO, STDOUT_FILENO); !refusal.empty()) {
+        std::fprintf(stderr, "vorskala: %s\n", refusal.c_str());
         return 1;
     }
     std::string charset;
@@ -84,14 +84,23 @@ int main(int argc, char** argv) {
     }
 
     SystemClock clock;
+    // The speaker outlives the terminal's hold: its thread is waited for
+    // only once the terminal is back and a signal ends the program again.
+    std::unique_ptr<SystemSpeaker> speaker;
     TtyTerminal::Options options;
     options.backgroundErase = erasesInBackgroundColour(term);
+    // The sound device is opened once the name prompt is out and waits for
+    // the player (reading ALSA's configuration would slow the first screens
+    // down), or by the first note if one comes sooner.
+    options.onFirstWait = [&speaker] {
+        if (speaker) speaker->openDevice();
+    };
     TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock, options);
     int status = 0;
     std::string failure;
     try {
+        speaker = makeSystemSpeaker(clock);
         terminal.start();
-        auto speaker = makeSystemSpeaker(clock);
         Console console(terminal, clock, *speaker);
         Game game(console);
         runScenes(game, nameEntry);

@@ -36,6 +36,7 @@ if [ "${1:-}" != "--table" ]; then
   run perf_wakeups "$b/bench_perf_wakeups"
   run perf_latency "$b/bench_perf_latency" --binary "$game"
   run perf_startup "$b/bench_perf_startup" --binary "$game"
+  [ -x "$b/bench_first_note" ] && run first_note "$b/bench_first_note"
   run perf_win "$b/bench_perf_win" 30
   echo
   echo "== win_test: $dir/tests/vorskala_tests --gtest_filter='WinningGame.*' --gtest_repeat=30"
@@ -116,8 +117,10 @@ fig perf_win 'through the harness' 'max ([0-9.]+) ms' \
   "a whole winning game in virtual time, slowest of 30 (ms)" "< 100" '<' 100 '(median [0-9.]+ ms)'
 fig win_test '^the winning game test' 'max ([0-9]+) ms' \
   "… the winning game test of tests/games as gtest times it, slowest of 30 (ms)" "< 100" '<' 100 '(median [0-9]+ ms)'
-fig perf_startup 'as the machine has it' 'max ([0-9.]+) ms' \
-  "start-up to the name prompt, slowest of 100 (ms)" "< 10" '<' 10 '(median [0-9.]+ ms)'
+r=$(grep -E 'as the machine has it|the null device' "$out/perf_startup.txt" | sed -nE 's/.*max ([0-9.]+) ms.*/\1/p' | sort -g | tail -1)
+row "start-up to the name prompt, slowest of 100, worst of both set-ups (ms)" "< 10" "$r" '<' 10
+fig first_note '^first note due at once' 'max ([0-9.]+) ms' \
+  "first note due at once on a speaker not yet open, latest of 100 (ms)" "≤ 54.95 (a tick)" '<=' 54.95 '(median [0-9.]+ ms)'
 
 fig perf_soak '^growth, first' 'anonymous ([+-]?[0-9]+) KiB, heap [+-]?[0-9]+ bytes; 10' \
   "memory growth, one transfer to a million: anonymous (KiB)" "≤ 64" '<=' 64

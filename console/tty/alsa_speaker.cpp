@@ -123,8 +123,9 @@ struct AlsaSpeaker::Shared {
     std::deque<Queued> notes;  // in start order
     std::uint64_t generation = 0;  // counts stops: a stream of an older generation is dropped
     bool quit = false;
+    bool started = false;
     bool finished = false;
-    Device device = Device::opening;
+    Device device = Device::closed;
     bool streaming = false;
     int rate = 0;
     std::vector<NoteTiming> timings;
@@ -324,7 +325,13 @@ void AlsaSpeaker::Shared::run() {
 }
 
 AlsaSpeaker::AlsaSpeaker(const Clock& clock, AlsaSpeakerOptions options)
-    : shared_(std::make_shared<Shared>(clock, std::move(options))) {
+    : shared_(std::make_shared<Shared>(clock, std::move(options))) {}
+
+void AlsaSpeaker::openDevice() {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->started) return;
+    shared_->started = true;
+    shared_->device = Device::opening;
     silenceAlsa();
     // The thread takes no signals: the terminal's (window size, job control,
     // interrupts) belong to the game's thread. A new thread inherits the mask.
@@ -335,6 +342,7 @@ AlsaSpeaker::AlsaSpeaker(const Clock& clock, AlsaSpeakerOptions options)
         thread_ = std::thread([s = shared_] { s->run(); });
     } catch (const std::system_error&) {  // no thread, no sound; the game goes on
         shared_->device = Device::unavailable;
+        shared_->notes.clear();
         shared_->finished = true;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -342,12 +350,12 @@ AlsaSpeaker::AlsaSpeaker(const Clock& clock, AlsaSpeakerOptions options)
 
 AlsaSpeaker::~AlsaSpeaker() {
     std::unique_lock lock(shared_->mutex);
+    if (!thread_.joinable()) return;  // never opened
     shared_->quit = true;
     shared_->notes.clear();
     shared_->changed.notify_all();
     bool done = shared_->changed.wait_for(lock, kJoinWait, [this] { return shared_->finished; });
     lock.unlock();
-    if (!thread_.joinable()) return;
     if (done) {
         thread_.join();
     } else {
@@ -357,10 +365,13 @@ AlsaSpeaker::~AlsaSpeaker() {
 
 void AlsaSpeaker::play(const Note& note, Nanos start) {
     if (note.frequency <= 0 || note.sounding <= 0) return;  // rests are the silence between notes
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->device == Device::unavailable) return;
-    shared_->notes.push_back({{note, start}});
-    shared_->changed.notify_all();
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->device == Device::unavailable) return;
+        shared_->notes.push_back({{note, start}});
+        shared_->changed.notify_all();
+    }
+    openDevice();
 }
 
 void AlsaSpeaker::stop(Nanos) {
@@ -370,7 +381,8 @@ void AlsaSpeaker::stop(Nanos) {
     shared_->changed.notify_all();
 }
 
-AlsaSpeaker::Device AlsaSpeaker::waitForDevice(std::chrono::milliseconds timeout) const {
+AlsaSpeaker::Device AlsaSpeaker::waitForDevice(std::chrono::milliseconds timeout) {
+    openDevice();
     std::unique_lock lock(shared_->mutex);
     shared_->changed.wait_for(lock, timeout, [this] { return shared_->device != Device::opening; });
     return shared_->device;
@@ -379,7 +391,7 @@ AlsaSpeaker::Device AlsaSpeaker::waitForDevice(std::chrono::milliseconds timeout
 bool AlsaSpeaker::waitUntilQuiet(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(shared_->mutex);
     return shared_->changed.wait_for(lock, timeout, [this] {
-        return shared_->device == Device::unavailable ||
+        return shared_->device == Device::unavailable || (shared_->device == Device::closed && shared_->notes.empty()) ||
                (shared_->device == Device::open && shared_->notes.empty() && !shared_->streaming);
     });
 }

@@ -1,9 +1,11 @@
 // The speaker on the machine's sound device, through ALSA. Square waves are
 // rendered on a thread of the speaker's own and handed to the device a little
 // ahead of the console's clock, so every note sounds at the time the sound
-// queue gave it. Opening the device happens on that thread too: the game
-// never waits for sound, and where no device can be opened the speaker just
-// stays silent (the timing lives in the sound queue, not here).
+// queue gave it. Opening the device happens on that thread too, and only
+// when asked for or when the first note comes (reading ALSA's configuration
+// costs milliseconds of CPU the first screens should not compete with):
+// the game never waits for sound, and where no device can be opened the
+// speaker just stays silent (the timing lives in the sound queue, not here).
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/tty/system_speaker.h"
 
 namespace vorskala {
 
@@ -44,20 +47,25 @@ struct NoteTiming {
     bool opening = false;  // in the first `lead` of a stream, which goes over at once as it opens
 };
 
-class AlsaSpeaker : public Speaker {
+class AlsaSpeaker : public SystemSpeaker {
 public:
-    enum class Device { opening, open, unavailable };
+    enum class Device { closed, opening, open, unavailable };
 
     explicit AlsaSpeaker(const Clock& clock, AlsaSpeakerOptions options = {});
     ~AlsaSpeaker() override;
     AlsaSpeaker(const AlsaSpeaker&) = delete;
     AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
+    // A note opens the device if nothing has yet; it then sounds once the
+    // device is open (its start cut short by the time the opening took).
     void play(const Note& note, Nanos start) override;
     void stop(Nanos at) override;
 
-    // Waits at most `timeout` for the device to be opened or found missing.
-    Device waitForDevice(std::chrono::milliseconds timeout) const;
+    // Starts opening the device (on the speaker's thread), if nothing has yet.
+    void openDevice() override;
+    // Starts opening the device and waits at most `timeout` for it to be
+    // opened or found missing.
+    Device waitForDevice(std::chrono::milliseconds timeout);
     // Waits at most `timeout` until nothing is queued and no stream runs;
     // true if so.
     bool waitUntilQuiet(std::chrono::milliseconds timeout) const;

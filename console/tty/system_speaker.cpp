@@ -9,7 +9,7 @@ namespace vorskala {
 #if VORSKALA_SOUND
 
 // The system's default ALSA device; the speaker stays silent if it cannot be opened.
-std::unique_ptr<Speaker> makeSystemSpeaker(const Clock& clock) { return std::make_unique<AlsaSpeaker>(clock); }
+std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock& clock) { return std::make_unique<AlsaSpeaker>(clock); }
 
 #else
 
@@ -17,15 +17,16 @@ namespace {
 
 // Built without ALSA: what an AlsaSpeaker does when no device opens, it drops
 // every note. The sound queue keeps the timing either way.
-class SilentSpeaker : public Speaker {
+class SilentSpeaker : public SystemSpeaker {
 public:
     void play(const Note&, Nanos) override {}
     void stop(Nanos) override {}
+    void openDevice() override {}
 };
 
 }  // namespace
 
-std::unique_ptr<Speaker> makeSystemSpeaker(const Clock&) { return std::make_unique<SilentSpeaker>(); }
+std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock&) { return std::make_unique<SilentSpeaker>(); }
 
 #endif
 

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -24,7 +27,9 @@ namespace {
 int gPipe[2] = {-1, -1};
 
 struct CrashRestore {
-    int fd = -1;
+    int fd = -1;  // the output, written without waiting
+    int in = -1;  // the terminal whose settings were changed
+    bool shared = false;  // fd is the shell's description: non-blocking only while writing
     termios saved{};
     volatile sig_atomic_t armed = 0;
     volatile sig_atomic_t protocol = 0;
@@ -49,11 +54,16 @@ void onSignal(int sig) {
 
 void onCrash(int sig) {
     if (gCrash.armed) {
+        // A terminal that has stopped reading must not hold the crash up:
+        // what does not fit now is left out.
         static const char kPop[] = "\x1b[<u";
         static const char kLeave[] = "\x1b[?1036r\x1b[0m\x1b[25H\r\n\x1b[?25h";
+        int flags = gCrash.shared ? fcntl(gCrash.fd, F_GETFL) : -1;
+        if (flags >= 0) fcntl(gCrash.fd, F_SETFL, flags | O_NONBLOCK);
         if (gCrash.protocol) [[maybe_unused]] ssize_t a = write(gCrash.fd, kPop, sizeof kPop - 1);
         [[maybe_unused]] ssize_t b = write(gCrash.fd, kLeave, sizeof kLeave - 1);
-        tcsetattr(gCrash.fd, TCSANOW, &gCrash.saved);
+        if (flags >= 0) fcntl(gCrash.fd, F_SETFL, flags);
+        tcsetattr(gCrash.in, TCSANOW, &gCrash.saved);
     }
     signal(sig, SIG_DFL);
     raise(sig);
@@ -94,17 +104,64 @@ int pollTimeout(Nanos until, Nanos now) {
     return static_cast<int>((wait + 999'999) / 1'000'000);  // round up: never wake early and spin
 }
 
+// Writes wait for the terminal in real time, whatever clock the game keeps.
+Nanos steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long the way out waits for a terminal that reads slowly once an ending
+// signal has come: the program must be gone within a tenth of a second.
+constexpr Nanos kLeaveWait = 50'000'000;
+
+// The output made non-blocking for the length of one write, where it is the
+// file description the shell shares (so that the shell never finds it so).
+class NonBlocking {
+public:
+    NonBlocking(int fd, bool shared) : fd_(fd), flags_(shared ? fcntl(fd, F_GETFL) : -1) {
+        if (flags_ >= 0 && !(flags_ & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+        else flags_ = -1;
+    }
+    ~NonBlocking() {
+        if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_);
+    }
+    NonBlocking(const NonBlocking&) = delete;
+    NonBlocking& operator=(const NonBlocking&) = delete;
+
+private:
+    int fd_, flags_;
+};
+
+bool terminalDevice(int fd, dev_t& device) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    device = st.st_rdev;
+    return true;
+}
+
 }  // namespace
+
+std::string terminalRefusal(int in, int out) {
+    if (!isatty(in) || !isatty(out)) return "standard input and output must be a terminal";
+    dev_t a{}, b{};
+    if (terminalDevice(in, a) && terminalDevice(out, b) && a != b)
+        return "standard input and output must be the same terminal";
+    return "";
+}
 
 TtyTerminal::TtyTerminal(int in, int out, const Clock& clock, Options options)
     : in_(in), out_(out), clock_(clock), options_(options), renderer_(options.backgroundErase) {}
 
-TtyTerminal::~TtyTerminal() { restore(); }
+TtyTerminal::~TtyTerminal() {
+    restore();
+    if (ownWfd_) close(wfd_);
+}
 
 void TtyTerminal::start() {
     if (taken_) return;
-    if (!isatty(in_) || !isatty(out_)) throw TerminalError("standard input and output must be a terminal");
+    if (std::string refusal = terminalRefusal(in_, out_); !refusal.empty()) throw TerminalError(refusal);
     if (tcgetattr(in_, &saved_) != 0) throw TerminalError(std::string("cannot read the terminal's settings: ") + std::strerror(errno));
+    openOutput();
     if (options_.signals) {
         if (pipe2(gPipe, O_NONBLOCK | O_CLOEXEC) != 0) throw TerminalError("cannot make the signal pipe");
         for (std::size_t i = 0; i < kEnding.size(); ++i) install(kEnding[i], onSignal, &gSaved.ending[i]);
@@ -114,7 +171,9 @@ void TtyTerminal::start() {
         for (std::size_t i = 0; i < kNotices.size(); ++i)
             if (kNotices[i] != SIGTSTP || jobControl_) install(kNotices[i], onSignal, &gSaved.notices[i]);
         install(SIGPIPE, SIG_IGN, &gSaved.pipe);
-        gCrash.fd = out_;
+        gCrash.fd = wfd_;
+        gCrash.in = in_;
+        gCrash.shared = !ownWfd_;
         gCrash.saved = saved_;
         handlers_ = true;
     }
@@ -129,6 +188,29 @@ void TtyTerminal::start() {
     }
     querySize();
     writeAll(queries);
+}
+
+// A write that waits for the terminal cannot be ended by a signal that
+// comes just before it: every write goes to a non-blocking description, and
+// the waiting is done in poll(), which the signal pipe wakes.
+void TtyTerminal::openOutput() {
+    if (wfd_ >= 0) return;
+    char name[PATH_MAX];
+    dev_t device{}, opened{};
+    // A pseudo-terminal's master side is named by the multiplexer, which
+    // would open a new pseudo-terminal.
+    const dev_t multiplexer = makedev(5, 2);
+    if (ttyname_r(out_, name, sizeof name) == 0 && terminalDevice(out_, device) && device != multiplexer) {
+        int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        // The name may lead elsewhere (another namespace's /dev/pts).
+        if (fd >= 0 && terminalDevice(fd, opened) && opened == device) {
+            wfd_ = fd;
+            ownWfd_ = true;
+            return;
+        }
+        if (fd >= 0) close(fd);
+    }
+    wfd_ = out_;  // not ours to open (another user's terminal after su): made non-blocking per write
 }
 
 void TtyTerminal::takeTerminal() {
@@ -161,8 +243,9 @@ void TtyTerminal::leaveTerminal() {
 }
 
 void TtyTerminal::awaitReplies() {
-    // Answers still on their way would land in the shell's input.
-    Nanos until = clock_.now() + 100'000'000;
+    // Answers still on their way would land in the shell's input; after an
+    // ending signal they get no more than the way out may take.
+    Nanos until = clock_.now() + (endingSignal_ ? kLeaveWait : 100'000'000);
     while (repliesPending_ && !closed_) {
         Nanos now = clock_.now();
         if (now >= until) break;
@@ -177,7 +260,7 @@ void TtyTerminal::awaitReplies() {
 void TtyTerminal::restore() {
     if (!taken_) return;
     taken_ = false;
-    awaitReplies();
+    if (!stalled_) awaitReplies();
     leaveTerminal();
     tcflush(in_, TCIFLUSH);  // keys typed for the game are not the shell's
     if (handlers_) {
@@ -274,6 +357,10 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
             }
         }
         if (closed_) return KeyEvent::closedInput();
+        if (pending_.repaint || pending_.retake || pending_.stop) {  // taken while a write waited
+            handleSignals();
+            continue;
+        }
         Nanos now = clock_.now();
         Nanos until = deadline;
         if (decoder_.waiting()) {
@@ -288,8 +375,13 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
             }
             if (escDue < until) until = escDue;
         }
+        const int timeout = pollTimeout(until, now);
+        if (timeout != 0 && !waited_) {
+            waited_ = true;
+            if (options_.onFirstWait) options_.onFirstWait();
+        }
         pollfd fds[2] = {{in_, POLLIN, 0}, {gPipe[0], POLLIN, 0}};
-        int n = poll(fds, handlers_ ? 2 : 1, pollTimeout(until, now));
+        int n = poll(fds, handlers_ ? 2 : 1, timeout);
         if (n < 0) {
             if (errno == EINTR) {
                 if (handlers_) handleSignals();
@@ -313,37 +405,47 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
 
 // ---- signals ----
 
-void TtyTerminal::handleSignals() {
-    bool skipContinue = false;
+void TtyTerminal::takeSignals() {
+    if (!handlers_) return;
     for (;;) {
         unsigned char buf[64];
         ssize_t n = read(gPipe[0], buf, sizeof buf);
         if (n <= 0) return;
-        bool repaint = false, retake = false, stop = false;
         for (ssize_t i = 0; i < n; ++i) {
             int sig = buf[i];
-            if (sig == SIGWINCH) repaint = true;
-            else if (sig == SIGCONT) retake = !skipContinue;
-            else if (sig == SIGTSTP) stop = true;
+            if (sig == SIGWINCH) pending_.repaint = true;
+            else if (sig == SIGCONT) pending_.retake = true;
+            else if (sig == SIGTSTP) pending_.stop = true;
             else endingSignal_ = sig;
         }
+    }
+}
+
+void TtyTerminal::handleSignals() {
+    bool skipContinue = false;
+    for (;;) {
+        takeSignals();
         if (endingSignal_) throw ProgramEnd{128 + endingSignal_};
-        if (stop) {
+        auto p = pending_;
+        pending_ = {};
+        if (p.stop) {
             suspend();
             skipContinue = true;  // suspend() has taken the terminal again
             continue;
         }
+        bool retake = p.retake && !skipContinue;
+        if (!retake && !p.repaint) return;
         if (retake) takeTerminal();
-        if (repaint || retake) {
-            querySize();
-            redraw();
-        }
+        querySize();
+        redraw();
     }
 }
 
 void TtyTerminal::suspend() {
     if (!jobControl_) return;
     leaveTerminal();
+    // An ending signal that cut the way out short wins over the stop.
+    if (endingSignal_) throw ProgramEnd{128 + endingSignal_};
     struct sigaction mine {};
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -358,40 +460,52 @@ void TtyTerminal::suspend() {
 
 // ---- output ----
 
-bool TtyTerminal::writeLoop(const std::string& bytes) {
+TtyTerminal::Sent TtyTerminal::send(const std::string& bytes, Nanos giveUp) {
+    NonBlocking nonBlocking(wfd_, !ownWfd_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(wfd_, bytes.data() + done, bytes.size() - done);
         ++writes_;
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd fd{out_, POLLOUT, 0};
-            poll(&fd, 1, 1000);
-        } else {
-            return false;  // EIO, EPIPE: the terminal is gone
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) return Sent::gone;  // EIO, EPIPE: the terminal is gone
+        // The terminal reads no more for now: wait for room, or for a signal.
+        Nanos now = steadyNow();
+        if (now >= giveUp) return Sent::cut;
+        pollfd fds[2] = {{wfd_, POLLOUT, 0}, {gPipe[0], POLLIN, 0}};
+        if (poll(fds, handlers_ ? 2 : 1, pollTimeout(giveUp, now)) > 0 && handlers_ && (fds[1].revents & POLLIN)) {
+            int before = endingSignal_;
+            takeSignals();
+            if (endingSignal_ != before) return Sent::cut;
         }
     }
-    return true;
+    return Sent::all;
 }
 
 void TtyTerminal::writeAll(const std::string& bytes) {
-    if (bytes.empty() || writeLoop(bytes)) return;
-    closed_ = true;
-    if (handlers_) {
-        // A hang-up usually comes with the failed write: end by it.
-        unsigned char buf[64];
-        ssize_t n = read(gPipe[0], buf, sizeof buf);
-        for (ssize_t i = 0; i < n; ++i)
-            if (buf[i] == SIGHUP || buf[i] == SIGTERM || buf[i] == SIGINT || buf[i] == SIGQUIT) endingSignal_ = buf[i];
+    if (bytes.empty()) return;
+    Sent sent = send(bytes, kForever);
+    if (sent == Sent::all) return;
+    if (sent == Sent::cut) {
+        stalled_ = true;
+        throw ProgramEnd{128 + endingSignal_};
     }
+    closed_ = true;
+    takeSignals();  // a hang-up usually comes with the failed write: end by it
     throw ProgramEnd{endingSignal_ ? 128 + endingSignal_ : 1};
 }
 
 void TtyTerminal::writeQuietly(const std::string& bytes) {
-    if (!bytes.empty()) writeLoop(bytes);
+    if (bytes.empty()) return;
+    // A terminal that read nothing more gets what fits at once; after an
+    // ending signal a slow one gets a moment; otherwise wait (a signal still
+    // cuts the wait short).
+    Nanos now = steadyNow();
+    Nanos giveUp = stalled_ ? now : endingSignal_ ? now + kLeaveWait : kForever;
+    if (send(bytes, giveUp) == Sent::cut) stalled_ = true;
 }
 
 }  // namespace vorskala

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,11 @@ struct TerminalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Why keys from `in` and drawing to `out` cannot be played on, or "" where
+// they can: both must be one and the same terminal (the terminal's answers
+// to the game's queries, and the modes it sets, belong to the keyboard's).
+std::string terminalRefusal(int in, int out);
+
 class TtyTerminal : public Terminal {
 public:
     struct Options {
@@ -32,6 +38,10 @@ public:
         // Erase runs of blanks: only where erasing paints the current
         // background (see erasesInBackgroundColour).
         bool backgroundErase = false;
+        // Called once, when the game first waits for a key: its screen is
+        // out and the player has yet to read it. Work that must not slow the
+        // first screens down (opening the sound device) goes there.
+        std::function<void()> onFirstWait = nullptr;
     };
 
     // Keys come from `in`, drawing goes to `out`; nothing happens before start().
@@ -45,7 +55,8 @@ public:
     void start();
     // Gives the terminal back as it was, leaving the last frame visible with
     // the cursor on a fresh line below it. Safe to call more than once and on
-    // a terminal that is gone.
+    // a terminal that is gone. Never blocks on a terminal that has stopped
+    // reading once an ending signal has come.
     void restore();
 
     void present(const Screen& screen) override;
@@ -69,21 +80,36 @@ public:
     static constexpr int kProtocolFlags = 1 | 8 | 16;
 
 private:
+    enum class Sent { all, gone, cut };
+
+    void openOutput();
     void takeTerminal();
     void leaveTerminal();
+    // Reads the signal pipe: an ending signal is kept in endingSignal_, the
+    // others wait in pending_ until handleSignals() acts on them.
+    void takeSignals();
     void handleSignals();
     void suspend();
     void querySize();
     void redraw();
     void readInput();
-    // Writes everything; a terminal that is gone ends the program.
+    // Writes everything; a terminal that is gone, or an ending signal while
+    // the terminal reads no more, ends the program.
     void writeAll(const std::string& bytes);
     // Writes what it can, never throws (used while giving the terminal back).
     void writeQuietly(const std::string& bytes);
-    bool writeLoop(const std::string& bytes);
+    // Writes on the non-blocking output, waiting for room in poll() with
+    // the signal pipe; gives up at `giveUp` (steady clock) or on an ending
+    // signal.
+    Sent send(const std::string& bytes, Nanos giveUp);
     void awaitReplies();
 
     int in_, out_;
+    // Where the drawing goes: a non-blocking open file description of out_'s
+    // terminal of our own where the terminal can be opened again, else out_
+    // itself, made non-blocking for each write only (the shell shares it).
+    int wfd_ = -1;
+    bool ownWfd_ = false;
     const Clock& clock_;
     Options options_;
     KeyDecoder decoder_;
@@ -99,6 +125,11 @@ private:
     bool repliesPending_ = false;
     bool tooSmall_ = false;
     bool noticeShown_ = false;
+    bool waited_ = false;
+    bool stalled_ = false;  // output was given up with bytes unsent: write nothing more that waits
+    struct {
+        bool repaint = false, retake = false, stop = false;
+    } pending_;
     int cols_ = 0, rows_ = 0;
     int endingSignal_ = 0;
     Nanos lastByte_ = 0;

@@ -14,9 +14,9 @@ set(VORSKALA_ROBUSTNESS_CASES
     sigterm_intro_page sighup_intro_page sigint_intro_page
     sigterm_jingle sighup_jingle sigint_jingle
     sigterm_credits sighup_credits sigint_credits
-    hangup_prompt hangup_intro_page input_gone_prompt input_gone_intro_page
+    hangup_prompt hangup_intro_page input_gone_prompt input_gone_intro_page stalled_sigterm stalled_sighup
     suspend_pause suspend_modes stop_cont_modes resize_pause
-    term_dumb term_vt100 term_unset term_erasing locale_posix locale_latin1
+    two_terminals term_dumb term_vt100 term_unset term_erasing locale_posix locale_latin1
     valgrind)
 foreach(case ${VORSKALA_ROBUSTNESS_CASES})
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)

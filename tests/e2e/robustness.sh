@@ -172,6 +172,55 @@ case_hangup_intro_page() { gone_at intro_page "0 1 129" terminal; }
 case_input_gone_prompt() { gone_at prompt "0 1" own; }
 case_input_gone_intro_page() { gone_at intro_page "0 1" own; }
 
+# ---- a terminal that stops reading ----
+
+# The terminal stops reading (tmux stopped: a frozen window, a stalled link)
+# while the game draws, so that its output fills the pseudo-terminal and a
+# write of it waits. A terminating signal must end the game all the same,
+# with the terminal's settings back, and nothing on the way out may wait for
+# the terminal again. The screen's own bytes may be cut short there.
+bytes_written() { awk '/^wchar:/ { print $2 }' "/proc/$1/io"; }
+# Asks for a whole repaint (a window-size signal: some 2 KB) and finds next
+# to nothing more written: the game's output waits for the terminal.
+output_waits() {  # PID
+    local before
+    before=$(bytes_written "$1")
+    kill -WINCH "$1"
+    sleep 0.2
+    (($(bytes_written "$1") - before < 256))
+}
+stalled_signal() {  # SIGNAL STATUS
+    afterwards_shell
+    wrapped 80 25
+    to_prompt
+    wait_file "$work/pid"
+    local pid server i
+    pid=$(game_pid)
+    server=$(t display-message -p '#{pid}')
+    kill -STOP "$server"
+    # A stopped server answers nobody: the clean-up must let it go on first,
+    # and a failure cannot show its screen.
+    trap 'kill -CONT '"$server"' 2>/dev/null; cleanup' EXIT
+    started=""
+    for ((i = 0; i < 200; i++)); do
+        kill -WINCH "$pid"
+        sleep 0.005
+    done
+    poll_until 20 "the game's output to wait for the terminal" output_waits "$pid"
+    kill -"$1" "$pid"
+    poll_until 5 "the game to end while its terminal reads nothing" eval '! kill -0 '"$pid"' 2>/dev/null'
+    # The wrapper's shell reports the signal on the terminal: it needs the
+    # terminal to read again.
+    kill -CONT "$server"
+    started=1
+    wait_file "$work/status"
+    expect_eq "exit status" "$2" "$(cat "$work/status")"
+    settings_restored
+    wait_for "game over, shell here"
+}
+case_stalled_sigterm() { stalled_signal TERM 143; }
+case_stalled_sighup() { stalled_signal HUP 129; }
+
 # ---- floods ----
 
 # The process's figures from /proc: bytes read so far, peak memory in kB, CPU
@@ -401,6 +450,18 @@ refused() {  # TEXT-OF-THE-MESSAGE
     expect_eq "lines on stderr" 1 "$(wc -l <"$work/stderr")"
     settings_restored
     expect_eq "the screen" "" "$(screen | tr -d ' \n')"
+}
+
+# Keys from one terminal and drawing on another: refused, and nothing drawn
+# on either.
+case_two_terminals() {
+    need_tmux
+    t new-session -d -s other -x 80 -y 25 "exec sleep 60"
+    local other
+    other=$(t display-message -p -t other '#{pane_tty}')
+    launcher=(sh -c 'exec "$@" >'"$other" sh)
+    refused "must be the same terminal"
+    expect_eq "the other terminal" "" "$(t capture-pane -p -t other | tr -d ' \n')"
 }
 
 case_term_dumb() {

@@ -195,6 +195,52 @@ TEST(AlsaSpeaker, DestroyedWhilePlaying) {
     EXPECT_FALSE(readSamples(path).empty());
 }
 
+std::vector<std::string> tasks();
+
+TEST(AlsaSpeaker, OpensNothingUntilAskedOrTheFirstNote) {
+    // The game's first frame must not compete with reading ALSA's
+    // configuration: a new speaker has no thread and no device.
+    SteadyClock clock;
+    std::string path = capturePath("unopened");
+    auto before = tasks();
+    {
+        AlsaSpeaker speaker(clock, captureDevice(path));
+        EXPECT_EQ(tasks(), before) << "a thread before anything was asked";
+        speaker.stop(clock.now());
+        EXPECT_TRUE(speaker.waitUntilQuiet(milliseconds(0)));
+        EXPECT_EQ(speaker.rate(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the device was opened";
+}
+
+TEST(AlsaSpeaker, TheFirstNoteOpensTheDeviceAndSoundsOnceItIsOpen) {
+    // Due at once on a speaker not yet open: the note waits for the opening,
+    // then sounds from the stream's first frame for the rest of its length.
+    Played p;
+    SteadyClock clock;
+    std::string path = capturePath("first");
+    const Nanos length = 300 * kMs;
+    {
+        AlsaSpeaker speaker(clock, captureDevice(path));
+        speaker.play({1047, length, length}, clock.now());
+        ASSERT_TRUE(speaker.waitUntilQuiet(kPatience));
+        EXPECT_EQ(speaker.waitForDevice(milliseconds(0)), AlsaSpeaker::Device::open);
+        p.timings = speaker.timings();
+    }
+    p.samples = readSamples(path);
+    ASSERT_EQ(p.timings.size(), 1u);
+    const NoteTiming& n = p.timings[0];
+    EXPECT_TRUE(n.opening);
+    EXPECT_GE(n.placed, n.scheduled);
+    EXPECT_EQ(n.placed, n.writeFrom) << "the stream's first frame carries it";
+    auto runs = soundRuns(p.samples);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, 0u);
+    // Its end stays where the clock put it: what the opening took is cut from its start.
+    const double late = static_cast<double>(n.placed - n.scheduled) / kMs;
+    EXPECT_NEAR(static_cast<double>(runs[0].frames), (300.0 - late) * 48, 2.0);
+}
+
 std::vector<std::string> tasks() {
     std::vector<std::string> t;
     for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) t.push_back(e.path().filename());

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/tty/system_clock.h"
@@ -41,6 +44,7 @@ public:
     }
     bool ok() const { return master_ >= 0 && slave_ >= 0; }
     int slave() const { return slave_; }
+    int master() const { return master_; }
 
     void type(std::string_view bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -89,7 +93,7 @@ bool sameSettings(const termios& a, const termios& b) {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-constexpr TtyTerminal::Options kPlain{false, false};
+const TtyTerminal::Options kPlain{false, false};
 
 class TtyTerminalTest : public ::testing::Test {
 protected:
@@ -123,6 +127,26 @@ TEST_F(TtyTerminalTest, TakesRawModeAndGivesTheSettingsBack) {
     termios end{};
     tcgetattr(pty.slave(), &end);
     EXPECT_TRUE(sameSettings(before, end));
+}
+
+TEST_F(TtyTerminalTest, RefusesKeysAndDrawingOnTwoTerminals) {
+    // The terminal answers the game's queries, and takes its modes, on the
+    // keyboard's side: drawing on another terminal cannot work.
+    Pty other;
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(terminalRefusal(pty.slave(), pty.slave()), "");
+    int again = open(ttyname(pty.slave()), O_RDWR | O_NOCTTY);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(terminalRefusal(pty.slave(), again), "") << "the same terminal opened twice";
+    close(again);
+    EXPECT_EQ(terminalRefusal(pty.slave(), other.slave()), "standard input and output must be the same terminal");
+    termios before{};
+    tcgetattr(pty.slave(), &before);
+    TtyTerminal t(pty.slave(), other.slave(), clock, kPlain);
+    EXPECT_THROW(t.start(), TerminalError);
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(sameSettings(before, after));
 }
 
 TEST_F(TtyTerminalTest, RefusesWhatIsNotATerminal) {
@@ -212,6 +236,31 @@ TEST_F(TtyTerminalTest, EachFlushIsOneWriteAndAnUnchangedFrameNone) {
     s.printText("x");
     t.present(s);
     EXPECT_EQ(t.writes(), writes + 2);
+}
+
+TEST_F(TtyTerminalTest, TellsOnceWhenItFirstWaitsForAKey) {
+    // The sound device is opened then, so that the first screens do not wait
+    // for it: called once, with the frame already on the terminal, when a
+    // wait begins (collecting what has arrived is no wait).
+    int calls = 0;
+    std::string seen;
+    TtyTerminal::Options options = kPlain;
+    options.onFirstWait = [&] {
+        ++calls;
+        seen = pty.readUntil("Anna nimesi:");
+    };
+    TtyTerminal t(pty.slave(), pty.slave(), clock, options);
+    t.start();
+    Screen s;
+    s.printText("Anna nimesi: ");
+    t.present(s);
+    EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(t.nextKey(clock.now() + 20'000'000), std::nullopt);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(seen.find("Anna nimesi:"), std::string::npos);
+    EXPECT_EQ(t.nextKey(clock.now() + 20'000'000), std::nullopt);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(TtyTerminalTest, CharactersCp437LacksArriveAsPressesAndAFloodBeepsOnce) {
@@ -325,6 +374,82 @@ TEST_F(TtyTerminalSignals, TerminationEndsTheWaitAndRestoresEverything) {
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, old.sa_handler);
     EXPECT_NE(pty.readUntil("\x1b[?25h").find("\x1b[25H\r\n\x1b[?25h"), std::string::npos);
+}
+
+// Frames that change every cell, so that each one is a whole screen of bytes.
+void presentFullFrames(TtyTerminal& t, int frames) {
+    Screen s;
+    for (int i = 0; i < frames; ++i) {
+        s.moveCursor(1, 1);
+        s.setColor(static_cast<std::uint8_t>(1 + i % 7));
+        for (int c = 0; c < kCols * (kRows - 1); ++c) s.printText(i % 2 ? "x" : "o");
+        t.present(s);
+    }
+}
+
+TEST_F(TtyTerminalSignals, TerminationEndsAWriteTheTerminalDoesNotRead) {
+    // Nobody reads the far side (a frozen window, a stalled link): frames
+    // fill the terminal until a write has to wait. SIGTERM must end that
+    // wait, whether it comes during it or just before it, and the way out
+    // must not wait for the terminal again. Also where the game writes on
+    // the description the shell shares (the master side cannot be opened
+    // again by its name): that one is left blocking as it was.
+    enum class When { whileWaiting, justBefore };
+    const struct {
+        const char* name;
+        bool masterSide;
+        When when;
+    } cases[] = {
+        {"signal while the write waits", false, When::whileWaiting},
+        {"signal just before the write", false, When::justBefore},
+        {"shared description, signal while the write waits", true, When::whileWaiting},
+    };
+    for (const auto& c : cases) {
+        Pty p;
+        ASSERT_TRUE(p.ok());
+        const int game = c.masterSide ? p.master() : p.slave();
+        const int reader = c.masterSide ? p.slave() : p.master();
+        termios before{};
+        tcgetattr(game, &before);
+        const int flagsBefore = fcntl(game, F_GETFL);
+        std::atomic<bool> ended{false}, rescued{false};
+        // Should the wait go on, the far side starts reading after a while,
+        // so that the test fails instead of hanging.
+        std::thread other([&] {
+            if (c.when == When::whileWaiting) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                kill(getpid(), SIGTERM);
+            }
+            for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (ended) return;
+            rescued = true;
+            char buf[65536];
+            while (!ended) {
+                pollfd fd{reader, POLLIN, 0};
+                if (poll(&fd, 1, 10) > 0) [[maybe_unused]] ssize_t n = read(reader, buf, sizeof buf);
+            }
+        });
+        {
+            TtyTerminal t(game, game, clock, TtyTerminal::Options{true, false});
+            t.start();
+            if (c.when == When::justBefore) raise(SIGTERM);
+            try {
+                presentFullFrames(t, 400);
+                ADD_FAILURE() << c.name << ": every frame was written";
+            } catch (const ProgramEnd& end) {
+                EXPECT_EQ(end.status, 128 + SIGTERM) << c.name;
+            }
+            EXPECT_EQ(t.endingSignal(), SIGTERM) << c.name;
+            t.restore();
+            EXPECT_FALSE(rescued) << c.name << ": the write waited until the terminal read again";
+            ended = true;
+        }
+        other.join();
+        termios after{};
+        tcgetattr(game, &after);
+        EXPECT_TRUE(sameSettings(before, after)) << c.name;
+        EXPECT_EQ(fcntl(game, F_GETFL), flagsBefore) << c.name;
+    }
 }
 
 TEST_F(TtyTerminalSignals, CtrlZIsAKeyWhereThereIsNoJobControl) {
