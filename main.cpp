@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -96,32 +95,18 @@ int main(int argc, char** argv) {
         if (speaker) speaker->openDevice();
     };
     TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock, options);
-    int status = 0;
-    std::string failure;
-    try {
+    GameEnd end = playToEnd([&] {
         speaker = makeSystemSpeaker(clock);
         terminal.start();
         Console console(terminal, clock, *speaker);
-        Game game(console);
-        runScenes(game, nameEntry);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    } catch (const ConsoleFault& fault) {
-        failure = fault.message;
-        status = 1;
-    } catch (const std::exception& e) {
-        failure = std::string("vorskala: ") + e.what();
-        status = 1;
-    } catch (...) {
-        failure = "vorskala: unexpected failure";
-        status = 1;
-    }
+        playGame(console);
+    });
     terminal.restore();
-    if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
+    if (!end.failure.empty()) std::fprintf(stderr, "%s\n", end.failure.c_str());
     if (int sig = terminal.endingSignal()) {
         // End the way the signal would have ended us, now that the terminal is back.
         signal(sig, SIG_DFL);
         raise(sig);
     }
-    return status;
+    return end.status;
 }

@@ -1,6 +1,9 @@
 #include "core/scene.h"
 
 #include <cmath>
+#include <exception>
+
+#include "core/scenes.h"
 
 namespace vorskala {
 
@@ -19,6 +22,26 @@ void runScenes(Game& game, Scene first) {
             scene = transfer.next;
         }
     }
+}
+
+GameEnd playToEnd(const std::function<void()>& play) {
+    try {
+        play();
+        return {};
+    } catch (const ProgramEnd& end) {
+        return {end.status, {}};
+    } catch (const ConsoleFault& fault) {
+        return {1, fault.message};
+    } catch (const std::exception& e) {
+        return {1, std::string("vorskala: ") + e.what()};
+    } catch (...) {
+        return {1, "vorskala: unexpected failure"};
+    }
+}
+
+void playGame(Console& console) {
+    Game game(console);
+    runScenes(game, nameEntry);
 }
 
 TrapHandler transferTo(Scene scene) {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -44,6 +46,21 @@ struct Game {
 
 // Plays scenes from `first` until one ends the program (ProgramEnd leaves).
 void runScenes(Game& game, Scene first);
+
+// How the program ended: its exit status and, for a fault, the line that
+// tells the player why.
+struct GameEnd {
+    int status = 0;
+    std::string failure;
+};
+
+// Runs `play` (an edition's set-up and a whole game) and turns every way out
+// of it (an ending, Ctrl+C, a console fault, anything unexpected) into a
+// GameEnd, so each edition only shows it and gives its backends back.
+GameEnd playToEnd(const std::function<void()>& play);
+
+// A new game on `console` from the name prompt to its end.
+void playGame(Console& console);
 
 // A trap handler that transfers to `scene`.
 TrapHandler transferTo(Scene scene);

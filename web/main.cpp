@@ -1,7 +1,6 @@
 // The browser edition: the page's terminal, clock and speaker wired to the
 // console, and the scene chain from the name prompt. The program ends with
 // the last screen left on the page; a reload starts a new game.
-#include <exception>
 #include <string>
 
 #include "console/console.h"
@@ -15,25 +14,11 @@ int main() {
     SystemClock clock;
     WebTerminal terminal(clock);
     WebSpeaker speaker;
-    int status = 0;
-    std::string failure;
-    try {
+    GameEnd end = playToEnd([&] {
         Console console(terminal, clock, speaker);
-        Game game(console);
-        runScenes(game, nameEntry);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    } catch (const ConsoleFault& fault) {
-        failure = fault.message;
-        status = 1;
-    } catch (const std::exception& e) {
-        failure = std::string("vorskala: ") + e.what();
-        status = 1;
-    } catch (...) {
-        failure = "vorskala: unexpected failure";
-        status = 1;
-    }
+        playGame(console);
+    });
     speaker.stop(clock.now());
-    announceEnd(status, failure.empty() ? nullptr : failure.c_str());
-    return status;
+    announceEnd(end.status, end.failure.empty() ? nullptr : end.failure.c_str());
+    return end.status;
 }
