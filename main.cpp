@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/tty/system_clock.h"
+#include "console/posix/system_clock.h"
 #include "console/tty/system_speaker.h"
 #include "console/tty/terminfo.h"
 #include "console/tty/tty_terminal.h"

@@ -28,7 +28,7 @@
 #include "console/console.h"
 #include "console/scripted/scripted.h"
 #include "console/tty/alsa_speaker.h"
-#include "console/tty/system_clock.h"
+#include "console/posix/system_clock.h"
 #include "console/tty/tty_terminal.h"
 #include "perf_pty.h"
 

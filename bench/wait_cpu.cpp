@@ -22,7 +22,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/tty/system_clock.h"
+#include "console/posix/system_clock.h"
 #include "console/tty/tty_terminal.h"
 #include "perf_pty.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/tty/system_clock.h"
+#include "console/posix/system_clock.h"
 #include "console/web/web_backends.h"
 #include "core/scene.h"
 #include "core/scenes.h"

@@ -2,14 +2,15 @@
 # key decoder and the page's backends in one .js + .wasm. The waits suspend
 # through Asyncify; the scene transfers are C++ exceptions.
 # The machine's clock is the terminal edition's (plain POSIX, performance.now() here).
-add_executable(vorskala_web web/main.cpp console/web/web_backends.cpp console/tty/system_clock.cpp)
-target_link_libraries(vorskala_web PRIVATE vorskala_game vorskala_ansi)
+add_executable(vorskala_web web/main.cpp console/web/web_backends.cpp)
+target_link_libraries(vorskala_web PRIVATE vorskala_game vorskala_ansi vorskala_posix)
 set_target_properties(vorskala_web PROPERTIES OUTPUT_NAME vorskala SUFFIX .js)
 set(VORSKALA_WEB_FLAGS -fexceptions)
 target_compile_options(vorskala_web PRIVATE ${VORSKALA_WEB_FLAGS})
 target_compile_options(vorskala_game PRIVATE ${VORSKALA_WEB_FLAGS})
 target_compile_options(vorskala_console PRIVATE ${VORSKALA_WEB_FLAGS})
 target_compile_options(vorskala_ansi PRIVATE ${VORSKALA_WEB_FLAGS})
+target_compile_options(vorskala_posix PRIVATE ${VORSKALA_WEB_FLAGS})
 target_link_options(vorskala_web PRIVATE
   -fexceptions
   -sASYNCIFY

@@ -1,7 +1,7 @@
 // The browser edition's backends: the page's screen and keyboard and its
 // Web Audio speaker. Built with Emscripten only: the waits suspend the game
 // (Asyncify) and hand the page back to the browser until a key or the
-// deadline wakes it. The clock is the terminal edition's SystemClock: under
+// deadline wakes it. The clock is the shared SystemClock (console/posix): under
 // Emscripten its monotonic time is performance.now(), the clock the page
 // maps onto the audio clock.
 #pragma once

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "console/console.h"
-#include "console/tty/system_clock.h"
+#include "console/posix/system_clock.h"
 #include "ansi/mini_vt.h"
 
 namespace vorskala {

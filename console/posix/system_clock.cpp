@@ -1,4 +1,4 @@
-#include "console/tty/system_clock.h"
+#include "console/posix/system_clock.h"
 
 #include <ctime>
 
