@@ -20,7 +20,7 @@ cmake --build "$dir" --target vorskala_web
 site="$dir/site"
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/page.js web/page.css "$dir/vorskala.js" "$dir/vorskala.wasm" "$site/"
+cp web/index.html web/page.css web/page/*.js "$dir/vorskala.js" "$dir/vorskala.wasm" "$site/"
 # How to play: the README's section of that name, as it stands.
 {
   printf '<!doctype html>\n<html lang="en"><head><meta charset="utf-8">'

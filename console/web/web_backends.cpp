@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 
-// The page's side of the seams lives in web/page.js as Module.page.
+// The page's side of the seams lives in web/page/ (app.js wires Module.page).
 
 EM_JS(void, vorskala_js_present, (const std::uint8_t* cells, int row, int col, int visible), {
     Module.page.present(cells, row, col, visible);

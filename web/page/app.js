@@ -1,0 +1,72 @@
+// The page's half of the browser edition: wires the screen, the keys, the
+// speaker and the reader's text to the game (Module.page, called by the
+// game's web backends), loads the game, and exposes the screen read-only as
+// window.vorskala for tests and assistive tools.
+import {measure, measuring} from './measure.js';
+import {ROWS, COLS, fitScreen, present, onPresent, rows, cell, cursorAt, setGlyphs} from './screen.js';
+import {wait, takeInput, focusKeys, endInput} from './keys.js';
+import {note, stopSound, beep, notes, toggleSound} from './sound.js';
+import {refreshReader, setReader} from './reader.js';
+
+const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
+const $ = (id) => document.getElementById(id);
+const statusLine = $('status'), soundButton = $('sound'), readerBox = $('reader');
+let ended = false;
+
+function end(status, failure) {
+  ended = true;
+  statusLine.textContent = failure ? `${failure} — ${END_LINE}` : END_LINE;
+  endInput();
+}
+
+onPresent(refreshReader);
+
+soundButton.addEventListener('click', () => {
+  const on = toggleSound();
+  soundButton.textContent = on ? 'Ääni: päällä' : 'Ääni: pois';
+  soundButton.setAttribute('aria-pressed', String(on));
+  focusKeys();
+});
+readerBox.addEventListener('change', () => {
+  setReader(readerBox.checked);
+  focusKeys();
+});
+
+window.Module = {
+  page: {
+    present: (ptr, row, col, visible) => present(Module.HEAPU8.subarray(ptr, ptr + ROWS * COLS * 2), row, col, visible),
+    glyphs: (ptr) => setGlyphs(Module.HEAPU32.slice(ptr / 4, ptr / 4 + 256)),
+    wait,
+    takeInput: (ptr, capacity) => {
+      const bytes = takeInput(capacity);
+      Module.HEAPU8.set(bytes, ptr);
+      return bytes.length;
+    },
+    beep,
+    note,
+    stopSound,
+    ended: end,
+  },
+  print: (text) => console.log(text),
+  printErr: (text) => console.error(text),
+  onAbort: (what) => end(1, `vorskala: ${what}`),
+};
+
+const api = {
+  rows,
+  cursor: cursorAt,
+  cell,
+  notes,
+  get ended() { return ended; },
+};
+if (measuring) api.latencies = measure.latencies;
+Object.defineProperty(window, 'vorskala', {value: Object.freeze(api), writable: false});
+
+window.addEventListener('resize', fitScreen);
+fitScreen();
+focusKeys();
+
+// The game itself, once the page's half is in place.
+const game = document.createElement('script');
+game.src = 'vorskala.js';
+document.body.append(game);

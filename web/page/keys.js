@@ -1,0 +1,154 @@
+// The keyboard: turns each key press into the progressive keyboard
+// protocol's sequence (which the game's key decoder reads), queues the bytes
+// for the game, and wakes the game's wait when they come.
+import {measure} from './measure.js';
+import {unlockAudio, audioRunning} from './sound.js';
+
+const keys = document.getElementById('keys'), screenBox = document.getElementById('screen');
+let ended = false;
+
+
+let input = [];  // bytes for the game, whole key presses only
+let waiter = null, waitTimer = 0;
+const MAX_INPUT = 1 << 16;
+
+function wake() {
+  if (waitTimer) clearTimeout(waitTimer);
+  waitTimer = 0;
+  const w = waiter;
+  waiter = null;
+  if (w) w();
+}
+
+export function wait(ms) {
+  return new Promise((resolve) => {
+    if (input.length || ended) {
+      resolve();
+      return;
+    }
+    waiter = resolve;
+    if (ms >= 0) waitTimer = setTimeout(wake, ms);
+  });
+}
+
+// Up to `capacity` bytes of whole key presses, taken from the queue.
+export function takeInput(capacity) {
+  const n = Math.min(capacity, input.length);
+  const taken = input.slice(0, n);
+  input = input.slice(n);
+  return taken;
+}
+
+const encoder = new TextEncoder();
+function send(text) {
+  if (ended) return;
+  const bytes = encoder.encode(text);
+  if (input.length + bytes.length > MAX_INPUT) return;
+  for (const b of bytes) input.push(b);
+  wake();
+}
+
+// The keyboard protocol's modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4,
+// Caps Lock 64, Num Lock 128.
+function modifiers(e, altGraph) {
+  let m = 0;
+  if (e.shiftKey) m |= 1;
+  if (e.altKey && !altGraph) m |= 2;
+  if (e.ctrlKey && !altGraph) m |= 4;
+  if (e.getModifierState && e.getModifierState('CapsLock')) m |= 64;
+  if (e.getModifierState && e.getModifierState('NumLock')) m |= 128;
+  return m + 1;
+}
+
+const CSI = '\x1b[';
+const FUNCTIONAL = {
+  Enter: [13, 'u'], Tab: [9, 'u'], Backspace: [127, 'u'], Escape: [27, 'u'],
+  ArrowUp: [1, 'A'], ArrowDown: [1, 'B'], ArrowRight: [1, 'C'], ArrowLeft: [1, 'D'],
+  Home: [1, 'H'], End: [1, 'F'], Insert: [2, '~'], Delete: [3, '~'], PageUp: [5, '~'], PageDown: [6, '~'],
+  F1: [11, '~'], F2: [12, '~'], F3: [13, '~'], F4: [14, '~'], F6: [17, '~'], F7: [18, '~'],
+  F8: [19, '~'], F9: [20, '~'], F10: [21, '~'],
+};
+// Lone modifier keys, by the key's place (left and right differ).
+const MODIFIER_CODES = {
+  ShiftLeft: 57441, ControlLeft: 57442, AltLeft: 57443, MetaLeft: 57444,
+  ShiftRight: 57447, ControlRight: 57448, AltRight: 57449, MetaRight: 57450,
+  CapsLock: 57358, ScrollLock: 57359, NumLock: 57360,
+};
+
+// The key's own character, whatever Shift, Caps Lock, Alt or Ctrl make of it.
+function baseKey(e) {
+  const m = /^Key([A-Z])$/.exec(e.code) || /^Digit([0-9])$/.exec(e.code);
+  if (m) return m[1].toLowerCase().codePointAt(0);
+  if (e.key.length === 1 || [...e.key].length === 1) return e.key.toLowerCase().codePointAt(0);
+  return -1;
+}
+
+// The sequence for one key press, or null for a key the browser keeps.
+function encode(e) {
+  if (e.isComposing || e.keyCode === 229 || e.key === 'Process' || e.key === 'Unidentified' || e.key === 'Dead')
+    return null;
+  if (e.metaKey) return null;                          // the system's and browser's own shortcuts
+  if (e.key === 'F5' || e.key === 'F11' || e.key === 'F12') return null;  // reload, full screen, tools
+  if (e.ctrlKey && e.shiftKey && /^Key[IJC]$/.test(e.code)) return null;  // the developer tools
+  if (e.ctrlKey && !e.altKey && e.code === 'KeyV') return null;  // paste: the text comes as input
+  const altGraph = e.getModifierState && e.getModifierState('AltGraph') && e.key.length === 1;
+  const mods = modifiers(e, altGraph);
+  if (MODIFIER_CODES[e.code] || e.key === 'AltGraph' || e.key === 'Shift' || e.key === 'Control' ||
+      e.key === 'Alt' || e.key === 'CapsLock' || e.key === 'NumLock') {
+    const code = MODIFIER_CODES[e.code] || (e.key === 'AltGraph' ? 57453 : MODIFIER_CODES[`${e.key}Left`]);
+    return code ? `${CSI}${code};${mods}u` : null;
+  }
+  const fn = FUNCTIONAL[e.key];
+  if (fn) {
+    const [n, final] = fn;
+    if (final === 'u') return `${CSI}${n};${mods}u`;
+    return mods === 1 ? `${CSI}${n}${final}` : `${CSI}${n};${mods}${final}`;
+  }
+  if ([...e.key].length !== 1) return null;            // media keys and the like
+  const typed = e.key.codePointAt(0);
+  if ((e.altKey || e.ctrlKey) && !altGraph) {
+    const code = baseKey(e);
+    return code > 0 ? `${CSI}${code};${mods}u` : null;
+  }
+  const code = baseKey(e);
+  return `${CSI}${code > 0 ? code : typed};${mods};${typed}u`;
+}
+
+keys.addEventListener('keydown', (e) => {
+  // Audio starts after the key is handed over (the press still counts as
+  // the gesture that allows it): making the context takes tens of ms.
+  if (!audioRunning()) setTimeout(unlockAudio, 0);
+  const seq = encode(e);
+  if (seq === null) return;
+  e.preventDefault();
+  measure.key(e.timeStamp);
+  send(seq);
+});
+
+// Input methods, dead keys and on-screen keyboards give text, not keys.
+keys.addEventListener('input', (e) => {
+  // A composition's text comes whole with its end.
+  if (e.isComposing || e.inputType === 'insertCompositionText') return;
+  if (e.inputType === 'insertLineBreak') send(`${CSI}13;1u`);
+  else if (e.inputType === 'deleteContentBackward') send(`${CSI}127;1u`);
+  else if (e.data) send(e.data);
+  else if (keys.value) send(keys.value);  // a paste: typed, as a terminal types it
+  keys.value = '';
+});
+keys.addEventListener('compositionend', (e) => {
+  if (e.data) send(e.data);
+  keys.value = '';
+});
+
+export const focusKeys = () => keys.focus({preventScroll: true});
+screenBox.addEventListener('pointerdown', () => {
+  unlockAudio();
+  setTimeout(focusKeys, 0);
+});
+window.addEventListener('focus', focusKeys);
+
+// The game has ended: no more keys, and a pending wait returns at once.
+export function endInput() {
+  ended = true;
+  wake();
+}

@@ -1,0 +1,272 @@
+// The console's screen: draws the game's 80x25 cells on two canvases (the
+// steady cells, and a layer for blinking text), places the cursor, and keeps
+// what is drawn so the page can read it back.
+import {measure} from './measure.js';
+
+export const ROWS = 25, COLS = 80;
+// The 16 colours of the PC text console.
+export const PALETTE = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+                        '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
+
+const $ = (id) => document.getElementById(id);
+const screenBox = $('screen'), base = $('base'), blinkLayer = $('blink'), cursorBox = $('cursor');
+const statusLine = $('status');
+const baseCtx = base.getContext('2d', {alpha: false});
+const blinkCtx = blinkLayer.getContext('2d');
+
+
+let glyphs = null;                       // CP437 byte -> code point, from the game's own table
+const shown = new Uint8Array(ROWS * COLS * 2);  // what is drawn: code, attribute
+let cursor = null;                       // {row, col} or null
+let cellW = 8, cellH = 16, dpr = 1;      // device pixels of one cell
+let font = null;                         // text metrics for the current size
+const patterns = new Map();
+
+export const isBlank = (ch) => ch === 0x20 || ch === 0x00 || ch === 0xff;
+export const charOf = (ch) => (isBlank(ch) ? ' ' : String.fromCodePoint(glyphs ? glyphs[ch] : ch));
+
+// Box drawing, CP437 0xB3-0xDA: the arms up, right, down, left; 1 single, 2 double.
+const BOX = {
+  0xb3: '1010', 0xb4: '1011', 0xb5: '1012', 0xb6: '2021', 0xb7: '0021', 0xb8: '0012', 0xb9: '2022',
+  0xba: '2020', 0xbb: '0022', 0xbc: '2002', 0xbd: '2001', 0xbe: '1002', 0xbf: '0011', 0xc0: '1100',
+  0xc1: '1101', 0xc2: '0111', 0xc3: '1110', 0xc4: '0101', 0xc5: '1111', 0xc6: '1210', 0xc7: '2120',
+  0xc8: '2200', 0xc9: '0220', 0xca: '2202', 0xcb: '0222', 0xcc: '2220', 0xcd: '0202', 0xce: '2222',
+  0xcf: '1202', 0xd0: '2101', 0xd1: '0212', 0xd2: '0121', 0xd3: '2100', 0xd4: '1200', 0xd5: '0210',
+  0xd6: '0120', 0xd7: '2121', 0xd8: '1212', 0xd9: '1001', 0xda: '0110',
+};
+
+export function fitScreen() {
+  // The largest whole cell that fits, in the 4:3 shape of the PC screen
+  // (a cell 5:12, as 9x16 pixels on a 4:3 monitor).
+  const bar = $('top').getBoundingClientRect().height + statusLine.getBoundingClientRect().height;
+  const availW = Math.max(80, document.documentElement.clientWidth - 8);
+  const availH = Math.max(50, window.innerHeight - bar - 8);
+  let h = Math.max(2, Math.floor(availH / ROWS)), w;
+  for (; h > 2; --h) {
+    w = Math.max(1, Math.round(h * 5 / 12));
+    if (w * COLS <= availW) break;
+  }
+  w = Math.max(1, Math.round(h * 5 / 12));
+  if (w * COLS > availW) w = Math.max(1, Math.floor(availW / COLS));
+  dpr = window.devicePixelRatio || 1;
+  cellW = Math.max(1, Math.round(w * dpr));
+  cellH = Math.max(2, Math.round(h * dpr));
+  for (const c of [base, blinkLayer]) {
+    c.width = cellW * COLS;
+    c.height = cellH * ROWS;
+    c.style.width = `${(cellW * COLS) / dpr}px`;
+    c.style.height = `${(cellH * ROWS) / dpr}px`;
+  }
+  screenBox.style.width = base.style.width;
+  screenBox.style.height = base.style.height;
+  measureFont();
+  patterns.clear();
+  drawAll();
+}
+
+function measureFont() {
+  // Text glyphs: as wide as the cell allows, stretched to the cell's height.
+  const family = '"DejaVu Sans Mono", "Liberation Mono", "Cascadia Mono", Menlo, Consolas, monospace';
+  let size = cellW / 0.6;
+  baseCtx.font = `${size}px ${family}`;
+  const m = baseCtx.measureText('M');
+  size = (size * cellW) / Math.max(1, m.width);  // an advance of exactly one cell
+  baseCtx.font = `${size}px ${family}`;
+  const mm = baseCtx.measureText('Mg');
+  const ascent = mm.fontBoundingBoxAscent || size * 0.8, descent = mm.fontBoundingBoxDescent || size * 0.2;
+  const stretch = Math.max(1, (cellH * 0.96) / (ascent + descent));
+  font = {css: `${size}px ${family}`, stretch, baseline: (cellH * 0.02) / stretch + ascent};
+}
+
+function shade(ctx, ch, fg) {
+  // The three shades as the PC's: a quarter, half or three quarters of a
+  // checker of the cell's own pixels.
+  const key = `${ch}/${fg}/${cellH}`;
+  let p = patterns.get(key);
+  if (!p) {
+    const u = Math.max(1, Math.round(cellH / 16));
+    const tile = document.createElement('canvas');
+    tile.width = tile.height = 2 * u;
+    const t = tile.getContext('2d');
+    t.fillStyle = PALETTE[fg];
+    const dots = ch === 0xb0 ? [[0, 0]] : ch === 0xb1 ? [[0, 0], [1, 1]] : [[0, 0], [1, 1], [1, 0]];
+    for (const [x, y] of dots) t.fillRect(x * u, y * u, u, u);
+    p = baseCtx.createPattern(tile, 'repeat');
+    patterns.set(key, p);
+  }
+  return p;
+}
+
+function drawBox(ctx, arms, x, y) {
+  const t = Math.max(1, Math.round(cellW / 8)), d = Math.max(t, Math.round(cellW / 5));
+  const cx = x + Math.floor(cellW / 2) - Math.floor(t / 2), cy = y + Math.floor(cellH / 2) - Math.floor(t / 2);
+  const [up, right, down, left] = [...arms].map(Number);
+  const vDouble = up === 2 || down === 2, hDouble = left === 2 || right === 2;
+  // Horizontal arms: for each line (at -d and +d when double), where it
+  // meets the vertical ones.
+  const hLines = (arm, side) => {
+    if (!arm) return;
+    const offsets = arm === 2 ? [-d, d] : [0];
+    for (const o of offsets) {
+      let reach;  // how far past the centre the line runs towards the other side
+      if (arm === 2) {
+        const sameSide = o < 0 ? up : down;
+        reach = sameSide === 2 ? -d : vDouble ? d : 0;
+      } else {
+        reach = vDouble ? -d : 0;  // to the nearest vertical line, or the centre
+      }
+      if (side < 0) {
+        const end = Math.min(x + cellW, cx + reach + t);
+        ctx.fillRect(x, cy + o, Math.max(0, end - x), t);
+      } else {
+        const start = Math.max(x, cx - reach);
+        ctx.fillRect(start, cy + o, Math.max(0, x + cellW - start), t);
+      }
+    }
+  };
+  const vLines = (arm, side) => {
+    if (!arm) return;
+    const offsets = arm === 2 ? [-d, d] : [0];
+    for (const o of offsets) {
+      let reach;
+      if (arm === 2) {
+        const sameSide = o < 0 ? left : right;
+        reach = sameSide === 2 ? -d : hDouble ? d : 0;
+      } else {
+        reach = hDouble ? -d : 0;
+      }
+      if (side < 0) {
+        const end = Math.min(y + cellH, cy + reach + t);
+        ctx.fillRect(cx + o, y, t, Math.max(0, end - y));
+      } else {
+        const start = Math.max(y, cy - reach);
+        ctx.fillRect(cx + o, start, t, Math.max(0, y + cellH - start));
+      }
+    }
+  };
+  hLines(left, -1);
+  hLines(right, 1);
+  vLines(up, -1);
+  vLines(down, 1);
+}
+
+function drawGlyph(ctx, ch, fg, x, y) {
+  ctx.fillStyle = PALETTE[fg];
+  const halfW = Math.round(cellW / 2), halfH = Math.round(cellH / 2);
+  switch (ch) {
+    case 0xdb: ctx.fillRect(x, y, cellW, cellH); return;
+    case 0xdc: ctx.fillRect(x, y + halfH, cellW, cellH - halfH); return;
+    case 0xdf: ctx.fillRect(x, y, cellW, halfH); return;
+    case 0xdd: ctx.fillRect(x, y, halfW, cellH); return;
+    case 0xde: ctx.fillRect(x + halfW, y, cellW - halfW, cellH); return;
+    case 0xb0: case 0xb1: case 0xb2:
+      ctx.save();
+      ctx.translate(x, y);  // the checker lines up with every cell
+      ctx.fillStyle = shade(ctx, ch, fg);
+      ctx.fillRect(0, 0, cellW, cellH);
+      ctx.restore();
+      return;
+    default: break;
+  }
+  if (BOX[ch]) {
+    drawBox(ctx, BOX[ch], x, y);
+    return;
+  }
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(x, y, cellW, cellH);
+  ctx.clip();
+  ctx.font = font.css;
+  ctx.textBaseline = 'alphabetic';
+  ctx.textAlign = 'center';
+  ctx.setTransform(1, 0, 0, font.stretch, x + cellW / 2, y);
+  ctx.fillText(charOf(ch), 0, font.baseline);
+  ctx.restore();
+}
+
+let blinking = 0;  // blinking glyphs on the screen; the animation runs only while there are any
+const blinks = (i) => (shown[2 * i + 1] & 0x80) !== 0 && !isBlank(shown[2 * i]);
+
+function drawCell(i) {
+  const ch = shown[2 * i], attr = shown[2 * i + 1];
+  const fg = attr & 15, bg = (attr >> 4) & 7, blink = (attr & 0x80) !== 0;
+  const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
+  baseCtx.fillStyle = PALETTE[bg];
+  baseCtx.fillRect(x, y, cellW, cellH);
+  blinkCtx.clearRect(x, y, cellW, cellH);
+  if (isBlank(ch)) return;
+  // Blinking text lives on its own layer, which the page's animation turns
+  // on and off: no timer of ours wakes for it.
+  drawGlyph(blink ? blinkCtx : baseCtx, ch, fg, x, y);
+}
+
+function placeCursor() {
+  if (!cursor) {
+    cursorBox.hidden = true;
+    return;
+  }
+  const i = (cursor.row - 1) * COLS + (cursor.col - 1);
+  const fg = shown[2 * i + 1] & 15;
+  // The PC's underline cursor: two of the sixteen lines, near the bottom.
+  const w = cellW / dpr, h = cellH / dpr;
+  cursorBox.hidden = false;
+  cursorBox.style.left = `${(cursor.col - 1) * w}px`;
+  cursorBox.style.top = `${(cursor.row - 1) * h + (h * 13) / 16}px`;
+  cursorBox.style.width = `${w}px`;
+  cursorBox.style.height = `${Math.max(1, (h * 2) / 16)}px`;
+  cursorBox.style.background = PALETTE[fg];
+}
+
+function drawAll() {
+  for (let i = 0; i < ROWS * COLS; ++i) drawCell(i);
+  placeCursor();
+}
+
+function countBlinking() {
+  blinkLayer.classList.toggle('blinking', blinking > 0);
+}
+
+const presentHooks = [];
+// `fn` runs after every frame the game presents.
+export function onPresent(fn) {
+  presentHooks.push(fn);
+}
+
+// The game's frame: `cells` holds a code and an attribute a cell.
+export function present(cells, row, col, visible) {
+  for (let i = 0; i < ROWS * COLS; ++i) {
+    if (cells[2 * i] === shown[2 * i] && cells[2 * i + 1] === shown[2 * i + 1]) continue;
+    blinking -= blinks(i);
+    shown[2 * i] = cells[2 * i];
+    shown[2 * i + 1] = cells[2 * i + 1];
+    blinking += blinks(i);
+    drawCell(i);
+  }
+  countBlinking();
+  cursor = visible ? {row, col} : null;
+  placeCursor();
+  measure.presented();
+  for (const fn of presentHooks) fn();
+}
+
+export function rows() {
+  const out = [];
+  for (let r = 0; r < ROWS; ++r) {
+    let s = '';
+    for (let c = 0; c < COLS; ++c) s += charOf(shown[2 * (r * COLS + c)]);
+    out.push(s);
+  }
+  return out;
+}
+
+export function setGlyphs(table) {
+  glyphs = table;
+}
+
+export const cursorAt = () => (cursor ? {row: cursor.row, col: cursor.col} : null);
+
+export function cell(row, col) {
+  if (!(row >= 1 && row <= ROWS && col >= 1 && col <= COLS)) return null;
+  const i = (row - 1) * COLS + (col - 1), attr = shown[2 * i + 1];
+  return {ch: charOf(shown[2 * i]), fg: attr & 15, bg: (attr >> 4) & 7, blink: (attr & 0x80) !== 0};
+}
