@@ -147,6 +147,36 @@ TEST_F(CashMachineTest, TheFourthInsertionSwallowsAlsoWithoutACard) {
     EXPECT_EQ(s.rowTrimmed(1), "sul ei oo pankkikorttii");
 }
 
+// Money is 16-bit: the account and the robbery's take past 32767 go on from
+// -32768, and the yard shows the wrapped sum.
+TEST_F(CashMachineTest, TheWithdrawalWrapsPast32767) {
+    state().bankCards = 1;
+    state().money = 32300;
+    startAtYard();
+    s.enter("pankki");
+    s.enter("t");
+    s.send("4726");
+    EXPECT_EQ(s.rowTrimmed(1), "tyhjennät koko tilin") << s.screenDump();
+    EXPECT_EQ(state().money, 32800 - 65536);
+    s.settle();
+    EXPECT_TRUE(atMachineMenu());
+    s.enter("pois");
+    EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on -32736 MK  █████") << s.screenDump();
+}
+
+TEST_F(CashMachineTest, TheBankRobberysTakeWrapsPast32767) {
+    state().money = 32767;
+    startAtYard();
+    s.enter("pankki");
+    arrangeRoll(s, 30, 0);
+    s.send("r");
+    EXPECT_EQ(s.rowTrimmed(1), "ryöstit pankin ja sait 80 mk") << s.screenDump();
+    EXPECT_EQ(state().money, 32847 - 65536);
+    s.settle();
+    EXPECT_TRUE(atYard());
+    EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on -32689 MK  █████") << s.screenDump();
+}
+
 struct BankRobberyCase {
     i16 firecrackers;
     int range;
