@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "harness/malformed_utf8.h"
+#include "harness/param_names.h"
 
 namespace vorskala {
 namespace {
@@ -235,13 +237,6 @@ INSTANTIATE_TEST_SUITE_P(NoPcCode, Decodes, ::testing::Values(
 // What is not a key is dropped without disturbing what follows; broken text
 // is what a key of a misconfigured terminal sends, so it is a press too.
 INSTANTIATE_TEST_SUITE_P(BadInput, Decodes, ::testing::Values(
-    Case{"impossible byte", "\xff" "a", {unc(), ch('a', 30)}},
-    Case{"stray continuation", "\x80" "a", {unc(), ch('a', 30)}},
-    Case{"broken character", "\xc3" "a", {unc(), ch('a', 30)}},
-    Case{"overlong slash", "\xc0\xaf" "a", {unc(), unc(), ch('a', 30)}},
-    Case{"overlong three bytes", "\xe0\x80\xaf" "a", {unc(), ch('a', 30)}},
-    Case{"surrogate", "\xed\xa0\x80" "a", {unc(), ch('a', 30)}},
-    Case{"beyond Unicode", "\xf4\x90\x80\x80" "a", {unc(), ch('a', 30)}},
     Case{"unknown sequence", "\x1b[99X" "a", {ch('a', 30)}},
     Case{"cursor report", "\x1b[12;40R" "a", {ch('a', 30)}},
     Case{"paste markers", "\x1b[200~a\x1b[201~", {ch('a', 30)}},
@@ -250,6 +245,22 @@ INSTANTIATE_TEST_SUITE_P(BadInput, Decodes, ::testing::Values(
     Case{"too many fields", "\x1b[1;2;3;4;5u" "a", {ch('a', 30)}},
     Case{"huge number", "\x1b[99999999999u" "a", {ch('a', 30)}}
 ));
+
+// Broken UTF-8, from the table every decoder shares: each malformed
+// character is one press without a PC code, and what follows is typed.
+class DecodesMalformed : public ::testing::TestWithParam<test::MalformedUtf8> {};
+
+TEST_P(DecodesMalformed, IntoOnePressEach) {
+    const test::MalformedUtf8& m = GetParam();
+    std::vector<std::string> want;
+    for (char32_t c : m.reading) {
+        auto code = unicodeToCp437(c);
+        want.push_back(c == U'\uFFFD' || !code ? unc() : ch(*code, scanCodeOfChar(*code)));
+    }
+    EXPECT_EQ(decode(m.bytes, true), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, DecodesMalformed, ::testing::ValuesIn(test::kMalformedUtf8), test::PrintedName{});
 
 TEST(KeyDecoder, TypedUmlautEqualsTheGameText) {
     auto keys = decode("dös");
