@@ -27,6 +27,26 @@ inline std::string testNameOf(std::string_view text) {
     return name.empty() ? "_" : name;
 }
 
+// A whole number in a name: "5", "minus5".
+inline std::string numberName(long long n) { return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n); }
+
+// A typed line in a name, its blanks spelt out so that "pois", " pois" and
+// "pois " stay apart: "blank_pois", "pois_blank"; the empty line is "empty".
+inline std::string lineName(std::string_view typed) {
+    if (typed.empty()) return "empty";
+    std::string spelt;
+    for (char c : typed) spelt += c == ' ' ? std::string(" blank ") : std::string(1, c);
+    return testNameOf(spelt);
+}
+
+// Typed lines one after another: "e_o_v".
+template <class Lines>
+std::string linesName(const Lines& lines) {
+    std::string name;
+    for (const auto& line : lines) name += (name.empty() ? "" : "_") + lineName(line);
+    return name.empty() ? "none" : name;
+}
+
 // The name generator for INSTANTIATE_TEST_SUITE_P: the case's PrintTo, made a name.
 struct PrintedName {
     template <class P>

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/random.h"
+#include "harness/param_names.h"
 #include "harness/session.h"
 
 namespace vorskala::test {

@@ -1,4 +1,5 @@
 #include "home_test_support.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -215,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(Rolls, BankRobberyTest,
                                            BankRobberyCase{0, 30, 5, false}, BankRobberyCase{0, 30, 29, false},
                                            BankRobberyCase{-2, 30, 3, true}, BankRobberyCase{-2, 30, 20, false},
                                            BankRobberyCase{1, 20, 0, true}, BankRobberyCase{1, 20, 4, true},
-                                           BankRobberyCase{1, 20, 5, false}, BankRobberyCase{1, 20, 19, false}));
+                                           BankRobberyCase{1, 20, 5, false}, BankRobberyCase{1, 20, 19, false}),
+                         [](const auto& tested) {
+                             const BankRobberyCase& r = tested.param;
+                             return "firecrackers" + numberName(r.firecrackers) + "_roll" + std::to_string(r.roll) +
+                                    "of" + std::to_string(r.range);
+                         });
 
 }  // namespace
 }  // namespace vorskala::test
