@@ -29,31 +29,8 @@ std::string cp437ToUtf8(std::string_view cp437) {
 
 std::optional<std::string> utf8ToCp437(std::string_view utf8) {
     std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F; extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F; extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07; extra = 3;
-        } else {
-            return std::nullopt;
-        }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        }
-        auto code = unicodeToCp437(cp);
-        if (!code) return std::nullopt;
-        out += static_cast<char>(*code);
-    }
+    out.reserve(utf8.size());
+    if (convertToCp437(utf8, [&out](char c) { out += c; }) != Cp437Conversion::ok) return std::nullopt;
     return out;
 }
 

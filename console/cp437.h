@@ -57,6 +57,84 @@ constexpr std::optional<std::uint8_t> unicodeToCp437(char32_t cp) {
     return std::nullopt;
 }
 
+// UTF-8 read one byte at a time: the one decoder behind the game's literals,
+// text converted at run time and the keys a terminal sends as they arrive.
+// A malformed character is
+// - a byte that cannot start one (80-BF, C0, C1, F5-FF), by itself;
+// - a lead byte with all the continuation bytes it asks for, when they spell
+//   an overlong form, a surrogate or a code point past U+10FFFF;
+// - a lead byte whose continuation is broken off by any other byte, a new
+//   lead byte included: that byte is not part of it and starts anew.
+class Utf8Decoder {
+public:
+    enum class Step : std::uint8_t {
+        more,       // the byte is taken; the character goes on
+        character,  // the byte completes codePoint()
+        malformed,  // the byte completes a malformed character
+        brokenOff,  // the character before the byte is malformed; the byte is not taken
+    };
+
+    constexpr Step step(std::uint8_t b) {
+        if (need_ > 0) {
+            if ((b & 0xC0) != 0x80) {
+                need_ = 0;
+                return Step::brokenOff;
+            }
+            cp_ = (cp_ << 6) | (b & 0x3Fu);
+            if (--need_ > 0) return Step::more;
+            const bool valid = cp_ >= min_ && cp_ <= 0x10FFFF && !(cp_ >= 0xD800 && cp_ <= 0xDFFF);
+            return valid ? Step::character : Step::malformed;
+        }
+        if (b < 0x80) {
+            cp_ = b;
+            return Step::character;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1; cp_ = b & 0x1Fu; min_ = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need_ = 2; cp_ = b & 0x0Fu; min_ = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need_ = 3; cp_ = b & 0x07u; min_ = 0x10000;
+        } else {
+            return Step::malformed;
+        }
+        return Step::more;
+    }
+    constexpr char32_t codePoint() const { return cp_; }
+    // Part of a character has come and waits for the rest.
+    constexpr bool pending() const { return need_ > 0; }
+    // The rest will not come (the line went silent): what came is dropped.
+    constexpr void reset() { need_ = 0; }
+
+private:
+    char32_t cp_ = 0;
+    char32_t min_ = 0;  // the smallest code point the lead byte may spell
+    int need_ = 0;      // continuation bytes still to come
+};
+
+enum class Cp437Conversion : std::uint8_t { ok, malformed, uncoded };
+
+// Converts UTF-8 text whole, handing each character's CP437 byte to `out`;
+// stops at the first malformed or cut-short character or one CP437 lacks.
+template <class Out>
+constexpr Cp437Conversion convertToCp437(std::string_view utf8, Out&& out) {
+    Utf8Decoder d;
+    for (char c : utf8) {
+        switch (d.step(static_cast<std::uint8_t>(c))) {
+            case Utf8Decoder::Step::more: break;
+            case Utf8Decoder::Step::character: {
+                const auto code = unicodeToCp437(d.codePoint());
+                if (!code) return Cp437Conversion::uncoded;
+                out(static_cast<char>(*code));
+                break;
+            }
+            case Utf8Decoder::Step::malformed:
+            case Utf8Decoder::Step::brokenOff: return Cp437Conversion::malformed;
+        }
+    }
+    return d.pending() ? Cp437Conversion::malformed : Cp437Conversion::ok;
+}
+
 // Appends the UTF-8 encoding of one code point.
 void appendUtf8(std::string& out, char32_t cp);
 
@@ -94,30 +172,11 @@ struct Cp437Bytes {
 template <std::size_t N>
 consteval Cp437Bytes<N> toCp437(const Utf8Literal<N>& lit) {
     Cp437Bytes<N> out;
-    std::size_t i = 0;
-    while (i + 1 < N) {  // N includes the terminating zero
-        auto b = static_cast<unsigned char>(lit.text[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F; extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F; extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07; extra = 3;
-        } else {
-            throw "malformed UTF-8 in a game text";
-        }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i + 1 >= N) throw "truncated UTF-8 in a game text";
-            cp = (cp << 6) | (static_cast<unsigned char>(lit.text[i]) & 0x3F);
-        }
-        auto code = unicodeToCp437(cp);
-        if (!code) throw "a game text contains a character that code page 437 does not have";
-        out.bytes[out.size++] = static_cast<char>(*code);
+    // N includes the terminating zero.
+    switch (convertToCp437({lit.text, N - 1}, [&out](char c) { out.bytes[out.size++] = c; })) {
+        case Cp437Conversion::ok: break;
+        case Cp437Conversion::malformed: throw "malformed UTF-8 in a game text";
+        case Cp437Conversion::uncoded: throw "a game text contains a character that code page 437 does not have";
     }
     return out;
 }

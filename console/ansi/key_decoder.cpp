@@ -247,7 +247,10 @@ void KeyDecoder::timePassed() {
             // Esc O with nothing after it was Alt+Shift+O.
             if (seq_.empty()) emit(altShiftO());
             break;
-        case State::utf8: untypable(); break;  // a character cut short
+        case State::utf8:  // a character cut short
+            utf8_.reset();
+            untypable();
+            break;
         case State::controlString:
             // Nothing came after the introducer: it was the key Alt+] (or P, _, ^, X).
             if (!stringBody_) {
@@ -271,7 +274,7 @@ void KeyDecoder::byte(std::uint8_t b) {
             if (b >= 'A' && b <= 'E') emit(navKey(fKey(b - 'A' + 1), 0));
             else ground(b);
             break;
-        case State::utf8: inUtf8(b); break;
+        case State::utf8: utf8Byte(b); break;
         case State::controlString: inControlString(b); break;
     }
 }
@@ -310,7 +313,7 @@ void KeyDecoder::ground(std::uint8_t b) {
         codePoint(b, (b >= 'A' && b <= 'Z') ? mods::shift : 0, 0);
     } else {
         altText_ = false;
-        startUtf8(b);
+        utf8Byte(b);
     }
 }
 
@@ -358,40 +361,27 @@ void KeyDecoder::afterEscapeKey(std::uint8_t b) {
         altKey(scanCodeOfChar(b), mods::alt | ((b >= 'A' && b <= 'Z') ? mods::shift : 0));
     } else {
         altText_ = true;  // Alt with a non-ASCII letter (Alt+ö): a press without a PC code
-        startUtf8(b);
+        utf8Byte(b);
     }
 }
 
-void KeyDecoder::startUtf8(std::uint8_t b) {
-    if (b >= 0xC2 && b <= 0xDF) {
-        need_ = 1; cp_ = b & 0x1F; cpMin_ = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need_ = 2; cp_ = b & 0x0F; cpMin_ = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need_ = 3; cp_ = b & 0x07; cpMin_ = 0x10000;
-    } else {
-        // A stray continuation byte or an impossible lead byte (a Latin-1
-        // terminal's ä, an 8-bit meta key): a press all the same.
-        untypable();
-        return;
-    }
-    state_ = State::utf8;
-}
-
-void KeyDecoder::inUtf8(std::uint8_t b) {
-    if ((b & 0xC0) != 0x80) {
-        // The character broke off: it counts as a press, and the byte starts anew.
-        state_ = State::ground;
-        untypable();
-        ground(b);
-        return;
-    }
-    cp_ = (cp_ << 6) | (b & 0x3F);
-    if (--need_ > 0) return;
+// A malformed character (a stray continuation byte, an impossible lead byte
+// from a Latin-1 terminal's ä or an 8-bit meta key, a character broken off)
+// is a press all the same, and a byte that broke one off starts anew.
+void KeyDecoder::utf8Byte(std::uint8_t b) {
     state_ = State::ground;
-    bool valid = cp_ >= cpMin_ && cp_ <= 0x10FFFF && !(cp_ >= 0xD800 && cp_ <= 0xDFFF);
-    if (!valid || altText_) untypable();
-    else codePoint(cp_, 0, 0);
+    switch (utf8_.step(b)) {
+        case Utf8Decoder::Step::more: state_ = State::utf8; break;
+        case Utf8Decoder::Step::character:
+            if (altText_) untypable();
+            else codePoint(utf8_.codePoint(), 0, 0);
+            break;
+        case Utf8Decoder::Step::malformed: untypable(); break;
+        case Utf8Decoder::Step::brokenOff:
+            untypable();
+            ground(b);
+            break;
+    }
 }
 
 void KeyDecoder::inCsi(std::uint8_t b) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/keys.h"
 
 namespace vorskala {
@@ -54,9 +55,10 @@ private:
     void afterEscapeKey(std::uint8_t b);
     void inCsi(std::uint8_t b);
     void inSs3(std::uint8_t b);
-    void inUtf8(std::uint8_t b);
+    // A byte of UTF-8 text: the first (from the ground or after an Esc) or
+    // one of the rest of a character.
+    void utf8Byte(std::uint8_t b);
     void inControlString(std::uint8_t b);
-    void startUtf8(std::uint8_t b);
     void dispatchCsi(char final);
     void keyboardProtocolKey(std::string_view params);
     void codePoint(char32_t cp, std::uint8_t mods, std::uint8_t scanCode);
@@ -78,9 +80,7 @@ private:
     std::uint8_t stringIntroducer_ = 0;
     bool stringBody_ = false;
     bool stringEsc_ = false;
-    char32_t cp_ = 0;        // UTF-8 in progress
-    char32_t cpMin_ = 0;     // smallest code point the lead byte allows
-    int need_ = 0;
+    Utf8Decoder utf8_;       // the character in progress
     bool altText_ = false;  // the UTF-8 character follows an Esc (Alt+ö)
     bool afterCr_ = false;  // a LF right after CR is the same Enter
 };

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "harness/malformed_utf8.h"
+#include "harness/param_names.h"
 
 namespace vorskala {
 namespace {
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Decodes, ::testing::Values(
     Case{"Ctrl+C", "\x03", {ch(3, 46, kCtrl)}},
     Case{"Ctrl+U", "\x15", {ch(21, 22, kCtrl)}},
     Case{"Ctrl+E", "\x05", {ch(5, 18, kCtrl)}}
-));
+), test::PrintedName{});
 
 // Cursor and editing keys of xterm and VTE (normal and application modes).
 INSTANTIATE_TEST_SUITE_P(Xterm, Decodes, ::testing::Values(
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Xterm, Decodes, ::testing::Values(
     Case{"keypad Enter", "\x1bOM", {ch(13, 28)}},
     Case{"keypad digit", "\x1bOq", {ch('1', 2)}},
     Case{"modifyOtherKeys Ctrl+C", "\x1b[27;5;99~", {ch(3, 46, kCtrl)}}
-));
+), test::PrintedName{});
 
 // The other families: tmux and the Linux console number Home and End, rxvt
 // marks modifiers in the final byte, the Linux console has its own F1-F5.
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(OtherTerminals, Decodes, ::testing::Values(
     Case{"rxvt Shift+Up", "\x1b[a", {sp(scan::up, kShift)}},
     Case{"Linux F1", "\x1b[[A", {sp(scan::f1)}},
     Case{"Linux F5", "\x1b[[E", {sp(63)}}
-));
+), test::PrintedName{});
 
 // Alt as an Esc prefix: the PC reports Alt+letter as its scan code only.
 INSTANTIATE_TEST_SUITE_P(AltPrefix, Decodes, ::testing::Values(
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(AltPrefix, Decodes, ::testing::Values(
     Case{"Alt+Ctrl+backslash is no Ctrl+Break", "\x1b\x1c", {unc(kAlt | kCtrl)}},
     Case{"Esc O then Enter is Alt+Shift+O, Enter", "\x1bO\r", {sp(24, kAlt | kShift), ch(13, 28)}},
     Case{"Esc Esc then a sequence", "\x1b\x1b[A", {ch(27, 1), sp(scan::up)}}
-));
+), test::PrintedName{});
 
 // The progressive keyboard protocol's CSI ... u forms.
 INSTANTIATE_TEST_SUITE_P(KeyboardProtocol, Decodes, ::testing::Values(
@@ -199,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardProtocol, Decodes, ::testing::Values(
     Case{"flags reply", "\x1b[?25u", {"flags 25"}},
     Case{"attributes reply", "\x1b[?62;22c", {"attributes"}},
     Case{"secondary attributes reply", "\x1b[>1;4000;0c", {}}
-));
+), test::PrintedName{});
 
 // Presses the PC has no code for: each is one event, which ends a pause and
 // is refused at a prompt, and none is typed as some other key.
@@ -230,18 +232,11 @@ INSTANTIATE_TEST_SUITE_P(NoPcCode, Decodes, ::testing::Values(
     Case{"unknown CSI 34;2~", "\x1b[34;2~", {unc(kShift)}},
     Case{"unknown rxvt Ctrl key", "\x1b[25^", {unc(kCtrl)}},
     Case{"unknown application key", "\x1bOX", {unc()}}
-));
+), test::PrintedName{});
 
 // What is not a key is dropped without disturbing what follows; broken text
 // is what a key of a misconfigured terminal sends, so it is a press too.
 INSTANTIATE_TEST_SUITE_P(BadInput, Decodes, ::testing::Values(
-    Case{"impossible byte", "\xff" "a", {unc(), ch('a', 30)}},
-    Case{"stray continuation", "\x80" "a", {unc(), ch('a', 30)}},
-    Case{"broken character", "\xc3" "a", {unc(), ch('a', 30)}},
-    Case{"overlong slash", "\xc0\xaf" "a", {unc(), unc(), ch('a', 30)}},
-    Case{"overlong three bytes", "\xe0\x80\xaf" "a", {unc(), ch('a', 30)}},
-    Case{"surrogate", "\xed\xa0\x80" "a", {unc(), ch('a', 30)}},
-    Case{"beyond Unicode", "\xf4\x90\x80\x80" "a", {unc(), ch('a', 30)}},
     Case{"unknown sequence", "\x1b[99X" "a", {ch('a', 30)}},
     Case{"cursor report", "\x1b[12;40R" "a", {ch('a', 30)}},
     Case{"paste markers", "\x1b[200~a\x1b[201~", {ch('a', 30)}},
@@ -249,7 +244,23 @@ INSTANTIATE_TEST_SUITE_P(BadInput, Decodes, ::testing::Values(
     Case{"overlong parameters", "\x1b[" + std::string(1000, '1') + "A" + "b", {ch('b', 48)}},
     Case{"too many fields", "\x1b[1;2;3;4;5u" "a", {ch('a', 30)}},
     Case{"huge number", "\x1b[99999999999u" "a", {ch('a', 30)}}
-));
+), test::PrintedName{});
+
+// Broken UTF-8, from the table every decoder shares: each malformed
+// character is one press without a PC code, and what follows is typed.
+class DecodesMalformed : public ::testing::TestWithParam<test::MalformedUtf8> {};
+
+TEST_P(DecodesMalformed, IntoOnePressEach) {
+    const test::MalformedUtf8& m = GetParam();
+    std::vector<std::string> want;
+    for (char32_t c : m.reading) {
+        auto code = unicodeToCp437(c);
+        want.push_back(c == U'\uFFFD' || !code ? unc() : ch(*code, scanCodeOfChar(*code)));
+    }
+    EXPECT_EQ(decode(m.bytes, true), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, DecodesMalformed, ::testing::ValuesIn(test::kMalformedUtf8), test::PrintedName{});
 
 TEST(KeyDecoder, TypedUmlautEqualsTheGameText) {
     auto keys = decode("dös");
@@ -289,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(All, LoneEsc, ::testing::Values(
     TimeoutCase{"unfinished sequence is dropped", "\x1b[1;5", {}, {}},
     TimeoutCase{"Alt+[ has no PC code", "\x1b[", {}, {unc(kAlt)}},
     TimeoutCase{"a character cut short", "\xc3", {}, {unc()}}
-));
+), test::PrintedName{});
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
     KeyDecoder d;

@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "ansi/mini_vt.h"
+#include "harness/param_names.h"
 
 namespace vorskala {
 namespace {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(All, Moves, ::testing::Values(
     MoveCase{"from the last column (the pending wrap) down: LF and the column", 3, 80, 4, 20, false, "\n\x1b[20G"},
     MoveCase{"from the last column back along its row: the column", 3, 80, 3, 30, true, "\x1b[30G"},
     MoveCase{"rows away: CUP", 3, 50, 9, 5, false, "\x1b[9;5H"}
-));
+), test::PrintedName{});
 
 struct ColourCase {
     int fg, bg;
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(All, Colours, ::testing::Values(
     ColourCase{13, 0, "95"}, ColourCase{14, 0, "93"}, ColourCase{15, 0, "97"},
     ColourCase{7, 1, "44"}, ColourCase{7, 4, "41"}, ColourCase{7, 6, "43"}, ColourCase{7, 7, "47"},
     ColourCase{28, 0, "91;5"}, ColourCase{23, 3, "5;46"}, ColourCase{16, 2, "30;5;42"}
-));
+), test::PrintedName{});
 
 TEST(Renderer, BlinkIsTurnedOffAgain) {
     Painted p;

@@ -60,6 +60,7 @@ TEST_F(ConsoleTest, LineEditorKeys) {
         {"blanks kept", typed("  bar"), "  bar"},
         {"empty", {}, ""},
         {"overwrite", typed("abc") + std::vector{sp(scan::left), sp(scan::left)} + typed("X"), "aXc"},
+        {"overwrite the last character", typed("baz") + std::vector{sp(scan::left)} + typed("r"), "bar"},
         {"insert with Ins", typed("abc") + std::vector{sp(scan::home), sp(scan::ins)} + typed("X"), "Xabc"},
         {"insert with Ctrl+R", typed("abc") + std::vector{ch(ctl::ctrlK), ch(ctl::ctrlR)} + typed("X"), "Xabc"},
         {"Ctrl+N to the end", typed("abc") + std::vector{ch(ctl::ctrlK), ch(ctl::ctrlN)} + typed("d"), "abcd"},

@@ -3,6 +3,7 @@
 // every piece of its line whether or not the screen scrolled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,38 @@ TEST(LineEditorAtTheBottom, EchoWrapAndBackspaceOnRows24And25) {
         EXPECT_EQ(s.row(), c.cursorRow) << c.name;
         EXPECT_EQ(s.col(), c.cursorCol) << c.name;
         EXPECT_EQ(editor.text().size(), c.length) << c.name;
+    }
+}
+
+// A line that wraps under a two-character prompt: the cursor stands on the
+// cell of the character it is at, so on the first character of a wrapped row
+// it is at column 1 of that row. Only just past the last character of a full
+// row is it at the logical column 81 of that row.
+TEST(LineEditorOnAWrappedLine, TheCursorStandsOnTheCellOfItsCharacter) {
+    const KeyEvent left = KeyEvent::special(scan::left), right = KeyEvent::special(scan::right),
+                   home = KeyEvent::special(scan::home);
+    const struct {
+        const char* name;
+        std::vector<KeyEvent> keys;
+        int row, col;
+    } cases[] = {
+        {"78 characters fill the row: past its end", typed(digits(78)), 5, 81},
+        {"78 characters, one back: the last cell", typed(digits(78)) + std::vector{left}, 5, 80},
+        {"the 79th wraps", typed(digits(79)), 6, 2},
+        {"back onto the first character of the lower row", typed(digits(79)) + std::vector{left}, 6, 1},
+        {"back onto the last character of the upper row", typed(digits(79)) + repeated(left, 2), 5, 80},
+        {"from Home forward onto the lower row", typed(digits(79)) + std::vector{home} + repeated(right, 78), 6, 1},
+        {"back onto the first character of the third row", typed(digits(159)) + std::vector{left}, 7, 1},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        s.moveCursor(5, 1);
+        s.printText(": ");
+        LineEditor editor(s);
+        for (const KeyEvent& k : c.keys) editor.key(k);
+        EXPECT_EQ(s.row(), c.row) << c.name;
+        EXPECT_EQ(s.col(), c.col) << c.name;
+        EXPECT_EQ(trimmed(s, 5), ": " + digits(std::min<int>(78, static_cast<int>(editor.text().size())))) << c.name;
     }
 }
 

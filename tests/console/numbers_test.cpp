@@ -26,7 +26,10 @@ TEST(NumberFormat, Reals) {
         {1234567.0f, " 1234567 "}, {1e7f, " 1E+07 "},
         {12345678.0f, " 1.234568E+07 "}, {0.1f, " .1 "},
         {1.0f / 3.0f, " .3333333 "}, {2.0f / 3.0f, " .6666667 "},
-        {9999999.5f, " 1E+07 "},  // seven nines and a half round up to a new digit
+        // Exactly 9.9999995068...e-17: seven nines and an eighth digit of 5
+        // round up to a new digit.
+        {9.9999996e-17f, " 1E-16 "},
+        {1234568.5f, " 1234569 "},  // an exact half rounds up, not to even
         {-1e-10f, "-1E-10 "},     {3e20f, " 3E+20 "},
     };
     for (const Case& c : cases) EXPECT_EQ(formatReal(c.value), c.text) << c.value;

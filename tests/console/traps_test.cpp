@@ -191,7 +191,11 @@ TEST_F(Traps, AReturningHandlerResumesTheSceneAndItsTrapGoesOn) {
     s.start(returningHandlerScene);
     s.settle();
     EXPECT_EQ(s.rowTrimmed(1), "done");
-    EXPECT_GE(handlerRuns, 5);
+    // Each 3-second run sees the timer fire, and the event it remembers runs
+    // at the next poll: one run ends the first pause, each of the other 19
+    // has two (the remembered event before it, the firing that ends it), and
+    // the polls of printLine, of the next step and of the prompt one each.
+    EXPECT_EQ(handlerRuns, 1 + 19 * 2 + 3);
     EXPECT_EQ(s.console().traps().timerState(), vorskala::Traps::State::on);
 }
 

@@ -64,11 +64,9 @@ TEST(GameOver, TheGravestoneRowByRow) {
     EXPECT_EQ(s.cell(11, 28).attr.fg, 7);
     EXPECT_EQ(s.cell(12, 32).attr.fg, 7);
     EXPECT_FALSE(s.ended());
-    s.run(5);
+    expectPause(s, 5);
     EXPECT_EQ(s.rowTrimmed(1), "kiitos  että pelasit");  // the credits
-    s.settle();
-    EXPECT_TRUE(s.ended());
-    EXPECT_EQ(s.exitStatus(), 0);
+    expectCreditsToTheEnd(s);
 }
 
 TEST(GameOver, AnEmptyNameLeavesTheLineBlank) {

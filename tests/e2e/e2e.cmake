@@ -22,5 +22,10 @@ foreach(case ${VORSKALA_ROBUSTNESS_CASES})
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
   set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
 endforeach()
+# Crashes: the terminal given back by the crash handler.
+foreach(case sigsegv_hub sigsegv_intro_page sigabrt_hub sigabrt_intro_page)
+  add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
+  set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
+endforeach()
 set_tests_properties(e2e.robustness.paste_256k e2e.robustness.paste_10mb e2e.robustness.valgrind
                      PROPERTIES TIMEOUT 240)

@@ -143,6 +143,19 @@ for place in intro_page jingle credits; do
     eval "case_sigint_$place() { signal_at INT 130 $place; }"
 done
 
+# A crash (a fault's signal, sent here from outside) gives everything back
+# all the same: the crash handler undoes what the game set before the signal
+# ends the game as itself. The wrapper's shell restores nothing, so what it
+# finds is the handler's work. No core file is left behind.
+crash_at() {  # SIGNAL STATUS PLACE
+    launcher=(prlimit --core=0)
+    signal_at "$@"
+}
+for place in hub intro_page; do
+    eval "case_sigsegv_$place() { crash_at SEGV 139 $place; }"
+    eval "case_sigabrt_$place() { crash_at ABRT 134 $place; }"
+done
+
 # ---- a terminal that goes away ----
 
 # The terminal closes under the game (tmux kills the pane: its side of the

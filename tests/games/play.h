@@ -31,18 +31,6 @@ inline void newGame(Session& s, std::string_view name) {
 
 inline bool startsWith(std::string_view text, std::string_view start) { return text.starts_with(start); }
 
-// The length of sleepSeconds(n).
-inline double pauseOf(int seconds) { return static_cast<double>(Traps::intervalOf(seconds)) / 1e9; }
-
-// The screen stays as it is for the whole pause, then the game moves on.
-inline void expectPause(Session& s, int seconds) {
-    const std::string shown = s.screenDump();
-    s.run(pauseOf(seconds) - 0.01);
-    EXPECT_EQ(s.screenDump(), shown) << "the pause ended early";
-    s.run(0.02);
-    EXPECT_NE(s.screenDump(), shown) << "the pause went on";
-}
-
 // The gravestone with the player's name on it.
 inline void expectGravestone(const Session& s, std::string_view name) {
     EXPECT_EQ(s.scene(), Scene{gameOver});
@@ -51,15 +39,12 @@ inline void expectGravestone(const Session& s, std::string_view name) {
     EXPECT_EQ(s.rowTrimmed(20), "                          ███████████████████████");
 }
 
-// From the gravestone: its pause, the credits, and the end of the program.
+// From the gravestone: its pause, to the tick, the credits for as long as
+// their own pauses last, and the end of the program.
 inline void expectCreditsThenEnd(Session& s) {
-    s.run(pauseOf(5));
+    expectPause(s, 5);
     EXPECT_EQ(s.rowTrimmed(1), "kiitos  että pelasit") << "the credits follow the gravestone\n" << s.screenDump();
-    EXPECT_FALSE(s.ended());
-    s.settle();
-    EXPECT_TRUE(s.ended());
-    EXPECT_EQ(s.exitStatus(), 0);
-    EXPECT_EQ(s.rowTrimmed(1), "Nähdään jatko osassa!") << s.screenDump();
+    expectCreditsToTheEnd(s);
 }
 
 // ---- legs of the routes ----

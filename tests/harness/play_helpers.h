@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/random.h"
+#include "harness/param_names.h"
 #include "harness/session.h"
 
 namespace vorskala::test {
@@ -33,6 +34,31 @@ inline void arrangeRoll(Session& s, int range, int roll) {
         if (rollAfterReseed(seed, s.clock().timeOfDay(), range) == roll) return;
     }
     FAIL() << "no time of day gives roll " << roll << " of " << range;
+}
+
+// The length of sleepSeconds(n).
+inline double pauseOf(int seconds) { return static_cast<double>(Traps::intervalOf(seconds)) / 1e9; }
+
+// The screen, just drawn, stays as it is for the whole pause, and the game
+// moves on the moment the pause ends (the clock is left there).
+inline void expectPause(Session& s, int seconds) {
+    const std::string shown = s.screenDump();
+    s.run(pauseOf(seconds) - 0.01);
+    EXPECT_EQ(s.screenDump(), shown) << "the pause ended early";
+    s.run(0.01);
+    EXPECT_NE(s.screenDump(), shown) << "the pause went on";
+}
+
+// The credits, just begun, last their pauses (1 and 2 seconds in each of two
+// passes, then 2), and the program ends with 0 the moment they are over.
+inline void expectCreditsToTheEnd(Session& s) {
+    const double credits = 2 * (pauseOf(1) + pauseOf(2)) + pauseOf(2);
+    s.run(credits - 0.01);
+    EXPECT_FALSE(s.ended()) << "the credits ended early\n" << s.screenDump();
+    s.run(0.01);
+    EXPECT_TRUE(s.ended()) << "the credits went on\n" << s.screenDump();
+    EXPECT_EQ(s.exitStatus(), 0);
+    EXPECT_EQ(s.rowTrimmed(1), "Nähdään jatko osassa!") << s.screenDump();
 }
 
 // `n` copies of a UTF-8 text, for expected rows of block art.

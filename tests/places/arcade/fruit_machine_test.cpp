@@ -218,6 +218,25 @@ TEST(FruitMachine, WithTheLastTenMarksTheTableEndsInTheArcadesRefusal) {
     EXPECT_EQ(s.rowTrimmed(1), "Olet Pelikaanissa näet vain monen moista peliä mitä peleiä pelaat?");
 }
 
+// Money is 16-bit: a win past 32767 goes on from -32768, and the new stake
+// the win leads to is then more than the player has.
+TEST(FruitMachine, AWinPast32767WrapsAndTheNextStakeIsRefused) {
+    const Controls ctl = controlsFor({1, 1, 2});
+    Session s;
+    s.state().money = 32760;
+    s.console().random().setSeed(ctl.seed);
+    s.clock().setTimeOfDay(ctl.time);
+    s.start(stakeChoice);
+    s.enter("10");
+    EXPECT_EQ(s.state().money, 32750);
+    s.send("a");
+    EXPECT_EQ(s.rowTrimmed(1), "voitit 40mk") << s.screenDump();
+    EXPECT_EQ(s.state().money, 32790 - 65536);
+    holdsFor(s, 5);
+    EXPECT_EQ(s.rowTrimmed(1), "sul ei oo tarpeex rahaa") << s.screenDump();
+    EXPECT_EQ(s.state().money, -32746);
+}
+
 TEST(FruitMachine, TooLittleForTheStake) {
     for (auto [typed, money] : {std::pair<const char*, i16>{"10", 9}, {"1", 0}}) {
         Session s;

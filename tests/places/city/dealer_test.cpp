@@ -4,6 +4,7 @@
 
 #include "city_screens.h"
 #include "places/city/city.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -183,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PowderCase{"r", 49, 2, 49, 2, kBroke},     //
                       PowderCase{"r2", 85, -1, 0, 0, kFast},     // from the wrong powder: not usable yet
                       PowderCase{"r2", 100, 0, 15, 1, kFast},    //
-                      PowderCase{"r2", 84, -1, 84, -1, kBroke}));
+                      PowderCase{"r2", 84, -1, 84, -1, kBroke}),
+    [](const auto& tested) {
+        const PowderCase& p = tested.param;
+        return lineName(p.keyword) + "_" + numberName(p.money) + "mk_powder" + numberName(p.powder);
+    });
 
 TEST(DealerShop, AfterTheSlowPowderTwoFastPacketsAreNeeded) {
     Session s;

@@ -6,6 +6,7 @@
 
 #include "computer_test_util.h"
 #include "core/tunes.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -91,7 +92,8 @@ TEST_P(WreckedFromTerm, AStillWorks) {
     EXPECT_EQ(s.scene(), Scene{teacherGone});
 }
 
-INSTANTIATE_TEST_SUITE_P(Virus, WreckedFromTerm, ::testing::Values(WreckedCase{"c:", 1}, WreckedCase{"wiirus", 2}));
+INSTANTIATE_TEST_SUITE_P(Virus, WreckedFromTerm, ::testing::Values(WreckedCase{"c:", 1}, WreckedCase{"wiirus", 2}),
+                         [](const auto& tested) { return lineName(tested.param.typed); });
 
 TEST(GrannyRecord, GivesAwayTheCardCodeInGreen) {
     Session s;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "computer_test_util.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -71,6 +72,17 @@ std::vector<std::string> subdirectoryListing(const std::string& name, const std:
 }
 
 // The download flags show their files only at exactly 3.
+// The directories of the school computer, by name, for the names of cases.
+std::string directoryName(Scene directory) {
+    const struct {
+        Scene scene;
+        const char* name;
+    } known[] = {{driveC, "driveC"}, {driveA, "driveA"}, {termDirectory, "term"}, {fprotDirectory, "fprot"}};
+    for (const auto& k : known)
+        if (k.scene == directory) return k.name;
+    return "unknownDirectory";
+}
+
 class DriveListing : public ::testing::TestWithParam<int> {};
 
 TEST_P(DriveListing, CShowsTheDownloadedFilesOnlyWhenFlaggedThree) {
@@ -97,7 +109,8 @@ TEST_P(DriveListing, AReadsTheDiskThreeSecondsThenLists) {
     EXPECT_EQ(s.state().disks, 1);  // looking does not use the disk up
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, DriveListing, ::testing::Values(0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(Flags, DriveListing, ::testing::Values(0, 1, 3),
+                         [](const auto& tested) { return "flag" + numberName(tested.param); });
 
 TEST(Subdirectories, ListTheirFixedFiles) {
     {
@@ -246,7 +259,8 @@ TEST_P(ShellHelp, ReturnsToTheRootOfC) {
     expectRows(s, 1, cListing(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEveryDirectory, ShellHelp, ::testing::Values(driveC, termDirectory, fprotDirectory));
+INSTANTIATE_TEST_SUITE_P(FromEveryDirectory, ShellHelp, ::testing::Values(driveC, termDirectory, fprotDirectory),
+                         [](const auto& tested) { return directoryName(tested.param); });
 
 TEST(DriveA, WithoutADiskShowsCAtOnce) {
     Session s;
@@ -278,7 +292,8 @@ TEST_P(ShellExit, LeavesForTheClass) {
     EXPECT_EQ(s.scene(), Scene{teacherGone}) << s.screenDump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, ShellExit, ::testing::Values(driveC, fprotDirectory));
+INSTANTIATE_TEST_SUITE_P(Directories, ShellExit, ::testing::Values(driveC, fprotDirectory),
+                         [](const auto& tested) { return directoryName(tested.param); });
 
 TEST(DriveC, WreckedComputerSendsBackToTheClass) {
     Session s;
@@ -313,7 +328,8 @@ TEST_P(PianoReturn, ToTheDriveItWasStartedFrom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, PianoReturn,
-                         ::testing::Values(PianoReturnCase{driveC, "c:\\"}, PianoReturnCase{driveA, "a:\\"}));
+                         ::testing::Values(PianoReturnCase{driveC, "c:\\"}, PianoReturnCase{driveA, "a:\\"}),
+                         [](const auto& tested) { return directoryName(tested.param.drive); });
 
 }  // namespace
 }  // namespace vorskala::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "computer_test_util.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -265,7 +266,8 @@ TEST_P(BbsDownload, FillsTheBarAndFlagsBothPrograms) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, BbsDownload,
                          ::testing::Values(std::vector<std::string>{"d"}, std::vector<std::string>{"f", "1"},
-                                           std::vector<std::string>{"f", "2"}));
+                                           std::vector<std::string>{"f", "2"}),
+                         [](const auto& tested) { return linesName(tested.param); });
 
 TEST(BbsDownload, ShowsTheFilesOnBothDrives) {
     Session s;

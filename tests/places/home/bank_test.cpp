@@ -1,4 +1,5 @@
 #include "home_test_support.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -147,6 +148,36 @@ TEST_F(CashMachineTest, TheFourthInsertionSwallowsAlsoWithoutACard) {
     EXPECT_EQ(s.rowTrimmed(1), "sul ei oo pankkikorttii");
 }
 
+// Money is 16-bit: the account and the robbery's take past 32767 go on from
+// -32768, and the yard shows the wrapped sum.
+TEST_F(CashMachineTest, TheWithdrawalWrapsPast32767) {
+    state().bankCards = 1;
+    state().money = 32300;
+    startAtYard();
+    s.enter("pankki");
+    s.enter("t");
+    s.send("4726");
+    EXPECT_EQ(s.rowTrimmed(1), "tyhjennät koko tilin") << s.screenDump();
+    EXPECT_EQ(state().money, 32800 - 65536);
+    s.settle();
+    EXPECT_TRUE(atMachineMenu());
+    s.enter("pois");
+    EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on -32736 MK  █████") << s.screenDump();
+}
+
+TEST_F(CashMachineTest, TheBankRobberysTakeWrapsPast32767) {
+    state().money = 32767;
+    startAtYard();
+    s.enter("pankki");
+    arrangeRoll(s, 30, 0);
+    s.send("r");
+    EXPECT_EQ(s.rowTrimmed(1), "ryöstit pankin ja sait 80 mk") << s.screenDump();
+    EXPECT_EQ(state().money, 32847 - 65536);
+    s.settle();
+    EXPECT_TRUE(atYard());
+    EXPECT_EQ(s.rowTrimmed(21), "     ██sinulla on -32689 MK  █████") << s.screenDump();
+}
+
 struct BankRobberyCase {
     i16 firecrackers;
     int range;
@@ -185,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(Rolls, BankRobberyTest,
                                            BankRobberyCase{0, 30, 5, false}, BankRobberyCase{0, 30, 29, false},
                                            BankRobberyCase{-2, 30, 3, true}, BankRobberyCase{-2, 30, 20, false},
                                            BankRobberyCase{1, 20, 0, true}, BankRobberyCase{1, 20, 4, true},
-                                           BankRobberyCase{1, 20, 5, false}, BankRobberyCase{1, 20, 19, false}));
+                                           BankRobberyCase{1, 20, 5, false}, BankRobberyCase{1, 20, 19, false}),
+                         [](const auto& tested) {
+                             const BankRobberyCase& r = tested.param;
+                             return "firecrackers" + numberName(r.firecrackers) + "_roll" + std::to_string(r.roll) +
+                                    "of" + std::to_string(r.range);
+                         });
 
 }  // namespace
 }  // namespace vorskala::test

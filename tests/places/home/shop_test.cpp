@@ -1,4 +1,5 @@
 #include "home_test_support.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -182,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(Rolls, ShopRobberyTest,
                                            RobberyCase{-1, 20, 12, false}, RobberyCase{3, 30, 10, true},
                                            RobberyCase{3, 30, 15, true}, RobberyCase{3, 30, 25, true},
                                            RobberyCase{3, 30, 5, false}, RobberyCase{3, 30, 11, false},
-                                           RobberyCase{1, 30, 29, false}, RobberyCase{1, 30, 0, false}));
+                                           RobberyCase{1, 30, 29, false}, RobberyCase{1, 30, 0, false}),
+                         [](const auto& tested) {
+                             const RobberyCase& r = tested.param;
+                             return "firecrackers" + numberName(r.firecrackers) + "_roll" + std::to_string(r.roll) +
+                                    "of" + std::to_string(r.range);
+                         });
 
 }  // namespace
 }  // namespace vorskala::test

@@ -4,6 +4,7 @@
 
 #include "console/numbers.h"
 #include "school_fixture.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bribe{"teacher", computerClass, "ra", true, 30000, {8, 5, 0, 99}},
                       Bribe{"cooks", cooksTalk, "t", false, 50, {13, 37, 42, 17}},
                       Bribe{"cooks", cooksTalk, "t", false, -50, {13, 37, 42, 17}},
-                      Bribe{"cooks", cooksTalk, "t", false, -32768, {8, 5, 0, 99}}));
+                      Bribe{"cooks", cooksTalk, "t", false, -32768, {8, 5, 0, 99}}),
+    [](const auto& tested) { return std::string(tested.param.name) + "_" + numberName(tested.param.money) + "mk"; });
 
 // With nothing in the purse there is nothing to take, roll what it may.
 TEST_F(SchoolTest, BribesWithNoMoneyTakeNothing) {

@@ -1,5 +1,6 @@
 // The door, the janitor and the clock room.
 #include "school_fixture.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -33,7 +34,8 @@ TEST_P(DoorWays, OnlyExactKeywordsLeadOn) {
 INSTANTIATE_TEST_SUITE_P(Entrance, DoorWays,
                          ::testing::Values(Way{"pois", yardHub}, Way{"waxi", janitorMenu}, Way{"s", schoolCorridor},
                                            Way{"Pois", schoolDoor}, Way{"POIS", schoolDoor}, Way{" pois", schoolDoor},
-                                           Way{"pois ", schoolDoor}, Way{"", schoolDoor}, Way{"S", schoolDoor}));
+                                           Way{"pois ", schoolDoor}, Way{"", schoolDoor}, Way{"S", schoolDoor}),
+                         [](const auto& tested) { return lineName(tested.param.typed); });
 
 TEST_F(Entrance, CorridorLeadsToPrincipalCanteenAndYard) {
     for (Way way : {Way{"p", principalMeeting}, Way{"r", canteen}, Way{"pois", yardHub}, Way{"P", schoolCorridor}}) {
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Smash{120, "Sul on tarpeex rahaa joten maxat heille 120mk", yardHub, 0},
                       Smash{300, "Sul on tarpeex rahaa joten maxat heille 120mk", yardHub, 180},
                       Smash{119, "Sul ei oo tarpeex rahaa joten joudut vankilaan", gameOver, 119},
-                      Smash{-5, "Sul ei oo tarpeex rahaa joten joudut vankilaan", gameOver, -5}));
+                      Smash{-5, "Sul ei oo tarpeex rahaa joten joudut vankilaan", gameOver, -5}),
+    [](const auto& tested) { return numberName(tested.param.money) + "mk"; });
 
 }  // namespace
 }  // namespace vorskala::test

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "school_fixture.h"
+#include "harness/param_names.h"
 
 namespace vorskala::test {
 namespace {
@@ -86,7 +87,8 @@ TEST_P(ChaseRoutes, EndWhereTheMazeLeads) {
 
 INSTANTIATE_TEST_SUITE_P(Principal, ChaseRoutes,
                          ::testing::Values(Route{{"e", "o", "e"}, computerClass}, Route{{"e", "e", "v"}, yardHub},
-                                           Route{{"e", "o", "v"}, chaseCaught}, Route{{"e", "e", "o"}, gameOver}));
+                                           Route{{"e", "o", "v"}, chaseCaught}, Route{{"e", "e", "o"}, gameOver}),
+                         [](const auto& tested) { return linesName(tested.param.turns); });
 
 TEST_F(Principal, CaughtInTheChaseShowsTheGraveLineForSixSeconds) {
     s.start(chaseStepC);
@@ -123,11 +125,19 @@ TEST_P(ChaseSteps, AskTheWayAndRedrawOnCapitals) {
     }
 }
 
+std::string stepName(const ::testing::TestParamInfo<Step>& tested) {
+    const Scene steps[] = {chaseStepA, chaseStepB, chaseStepC, chaseStepD};
+    for (int i = 0; i < 4; ++i)
+        if (tested.param.step == steps[i]) return std::string("step") + static_cast<char>('A' + i);
+    return "unknownStep";
+}
+
 INSTANTIATE_TEST_SUITE_P(Principal, ChaseSteps,
                          ::testing::Values(Step{chaseStepA, {"e = suoraan"}},
                                            Step{chaseStepB, {"e = suoraan", "o = oikealle"}},
                                            Step{chaseStepC, {"v = vasemmalle", "e = suoraan"}},
-                                           Step{chaseStepD, {"v = vasemalle (ULOS)", "o = oikealle"}}));
+                                           Step{chaseStepD, {"v = vasemalle (ULOS)", "o = oikealle"}}),
+                         stepName);
 
 }  // namespace
 }  // namespace vorskala::test
