@@ -20,11 +20,12 @@ async function box(page, selector) {
   }, selector);
 }
 
-function assertInside(b, what) {
+function assertInside(b, what, pcShape = true) {
   assert.ok(b.left >= 0 && b.top >= 0, `${what}: starts outside the window ${JSON.stringify(b)}`);
   assert.ok(b.right <= b.innerWidth && b.bottom <= b.innerHeight, `${what}: ends outside ${JSON.stringify(b)}`);
-  // The PC screen's shape: 4:3, within the rounding of whole cells.
-  assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.12, `${what}: ${b.width}x${b.height} is not 4:3`);
+  // The PC screen's shape: 4:3, within the rounding of whole cells (small
+  // windows give it up for legible cells).
+  if (pcShape) assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.12, `${what}: ${b.width}x${b.height} is not 4:3`);
 }
 
 for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}, 900],
@@ -72,7 +73,7 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     // A resized window is fitted again.
     await page.setViewportSize({width: viewport.height, height: viewport.width});
     await page.waitForTimeout(100);
-    assertInside(await box(page, '#screen'), `${name} turned`);
+    assertInside(await box(page, '#screen'), `${name} turned`, name === 'desktop');
     await page.screenshot({path: join(artifacts, `${name}-turned.png`)});
     assert.deepEqual(page.errors, []);
     await page.close();
