@@ -7,10 +7,15 @@ const keys = document.getElementById('keys'), keybar = document.getElementById('
 const CODES = {Escape: 'Escape', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight', Home: 'Home', End: 'End',
                d: 'KeyD'};
 
+const event = (type, key, code, altKey) =>
+  keys.dispatchEvent(new KeyboardEvent(type, {key, code, altKey, bubbles: true, cancelable: true, composed: true}));
+
 function press(key, altKey) {
-  const init = {key, code: CODES[key], altKey, bubbles: true, cancelable: true, composed: true};
-  keys.dispatchEvent(new KeyboardEvent('keydown', init));
-  keys.dispatchEvent(new KeyboardEvent('keyup', init));
+  // Alt+D as fingers give it: Alt down, D, and up again.
+  if (altKey) event('keydown', 'Alt', 'AltLeft', true);
+  event('keydown', key, CODES[key], altKey);
+  event('keyup', key, CODES[key], altKey);
+  if (altKey) event('keyup', 'Alt', 'AltLeft', false);
 }
 
 for (const button of keybar.querySelectorAll('button')) {

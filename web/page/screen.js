@@ -63,7 +63,8 @@ function measureFont() {
   baseCtx.font = `${size}px ${family}`;
   const mm = baseCtx.measureText('Mg');
   const ascent = mm.fontBoundingBoxAscent || size * 0.8, descent = mm.fontBoundingBoxDescent || size * 0.2;
-  const stretch = Math.max(1, (cellH * 0.96) / (ascent + descent));
+  // Squat cells (a phone turned) squeeze the glyphs rather than cut their descenders.
+  const stretch = (cellH * 0.96) / (ascent + descent);
   font = {css: `${size}px ${family}`, stretch, baseline: (cellH * 0.02) / stretch + ascent};
 }
 
