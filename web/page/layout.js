@@ -47,9 +47,9 @@ function cellFor(name, availW, availH, dpr, upright) {
   const hMax = Math.max(2, Math.floor((availH * dpr) / ROWS));
   if (hMax < MIN_ROW * dpr) {
     const last = legible[name];
-    if (last && last.wMax === wMax && last.dpr === dpr) return {...last.cell};
+    if (last && last.wMax === wMax && last.dpr === dpr) return {...last.cell, fits: false};
     const h = Math.ceil(MIN_ROW * dpr - 1e-6);
-    return {w: Math.min(wMax, Math.max(1, Math.round(h / SQUAT))), h};
+    return {w: Math.min(wMax, Math.max(1, Math.round(h / SQUAT))), h, fits: false};
   }
   let lo = PC, hi = PC;
   if (Math.min(wMax, Math.round(hMax / PC)) < LEGIBLE * dpr) {
@@ -60,7 +60,7 @@ function cellFor(name, availW, availH, dpr, upright) {
   if (h > Math.round(w * hi)) h = Math.round(w * hi);
   else if (w > Math.round(h / lo)) w = Math.round(h / lo);
   legible[name] = {wMax, dpr, cell: {w, h}};
-  return {w, h};
+  return {w, h, fits: true};
 }
 
 export function fitScreen() {
@@ -72,21 +72,31 @@ export function fitScreen() {
   const upright = touch && v.h > v.w;
   if (touch && !upright) turned = true;
   turnHint.hidden = !upright || turned;
-  const readerH = readerBox.hidden ? 0 : readerBox.getBoundingClientRect().height;
+  // The reader's text takes a third of the height, less where rows would
+  // get too low to read.
+  let readerH = 0;
+  if (!readerBox.hidden) {
+    readerH = Math.round(Math.max(60, Math.min(v.h / 3, v.h - ROWS * MIN_ROW - MARGIN)));
+    readerBox.style.height = `${readerH}px`;
+  }
   const room = v.h - readerH - MARGIN;
   // The bar beside the console, or under it: on a touch screen the bar must
   // stay in sight (its keys), elsewhere it may scroll out of the way rather
   // than make the console smaller (zooming in enlarges the bar).
   app.className = 'side';
+  bar.style.maxHeight = '';
   const side = cellFor('side', v.w - bar.getBoundingClientRect().width - MARGIN, room, dpr, false);
   app.className = 'below';
   const belowRoom = room - (touch ? bar.getBoundingClientRect().height : 0);
   const below = cellFor('below', v.w - MARGIN, belowRoom, dpr, upright);
-  const pick = touch ? (side.w * side.h >= below.w * below.h ? 'side' : 'below')
+  // A console that fits its room beats one that scrolls; then the larger.
+  const score = (c) => (c.fits ? 1e9 : 0) + c.w * c.h;
+  const pick = touch ? (score(side) >= score(below) ? 'side' : 'below')
                      : (side.w >= below.w && side.h >= below.h ? 'side' : 'below');
   app.className = pick;
   const cell = pick === 'side' ? side : below;
   wrap.style.maxHeight = `${Math.max(MIN_ROW, pick === 'side' ? room : belowRoom)}px`;
+  bar.style.maxHeight = pick === 'side' ? `${Math.max(MIN_ROW, room)}px` : '';
   if (!fitted || fitted.w !== cell.w || fitted.h !== cell.h || fitted.dpr !== dpr) resize(cell.w, cell.h, dpr);
   fitted = {w: cell.w, h: cell.h, dpr, arrangement: pick};
   follow(true);
