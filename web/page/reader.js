@@ -8,7 +8,7 @@ const $ = (id) => document.getElementById(id);
 const readerBox = $('reader-box'), readerText = $('reader-text'), live = $('reader-live');
 let on = false, timer = 0;
 let heard = null;       // the rows as they were last said
-let typed = false;      // keys handed to the game since
+let typed = new Set();  // the characters typed since (the line editor may echo them)
 let fields = new Map(); // row -> the leftmost column the cursor stood at since: the line editor's field
 let flip = false;
 
@@ -23,10 +23,25 @@ export function followCursor() {
   refreshReader();
 }
 
-// A key press handed to the game; a lone modifier types nothing.
-const LONE_MODIFIER = /^\x1b\[(5744[1-9]|57450|57453|5735[89]|57360);\d+u$/;
+// A key press handed to the game: the text it types, if any (a key's
+// sequence carries it as code points after its second parameter; text from an
+// input method or a paste comes as it is).
+const KEY_TEXT = /^\x1b\[\d+;\d+;([\d:]+)u$/;
 export function keyTyped(seq) {
-  if (!LONE_MODIFIER.test(seq)) typed = true;
+  if (!seq.startsWith('\x1b')) {
+    for (const ch of seq) typed.add(ch);
+    return;
+  }
+  const m = KEY_TEXT.exec(seq);
+  if (m) for (const code of m[1].split(':')) typed.add(String.fromCodePoint(Number(code)));
+}
+
+// Whether the change on a row from column `from` on is only the line editor
+// at work: no character that was neither there nor typed.
+function echoOnly(before, now, from) {
+  const there = new Set(before.slice(from));
+  for (const ch of now.slice(from)) if (ch !== ' ' && !there.has(ch) && !typed.has(ch)) return false;
+  return true;
 }
 
 function say(text) {
@@ -44,15 +59,15 @@ function update() {
     if (now[r] === before) continue;
     // The player's own typing at the line editor's field: the echo.
     const field = fields.get(r + 1);
-    if (typed && heard && field !== undefined) {
+    if (heard && field !== undefined) {
       let from = 0;
       while (now[r][from] === before[from]) ++from;
-      if (from >= field - 1) continue;
+      if (from >= field - 1 && echoOnly(before, now[r], from)) continue;
     }
     news.push(clean(now[r]));
   }
   heard = now;
-  typed = false;
+  typed = new Set();
   const c = cursorAt();
   const keep = c ? fields.get(c.row) : undefined;
   fields = new Map(keep === undefined ? [] : [[c.row, keep]]);

@@ -3,10 +3,10 @@
 // block, shade and box-drawing pictures; the whole screen stays readable as
 // text in a box that is seen and scrolls while the reader is on.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {PHONE, artifacts, openIn, pressUntil, useBrowser, waitForText} from './lib.mjs';
+import {PHONE, artifacts, openIn, pressUntil, repo, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 before(() => {
@@ -45,11 +45,14 @@ test('the reader says each new screen once, the echo of typing never, the pictur
   await typeSlowly(page, 'Liisa');
   await page.waitForTimeout(300);
   assert.deepEqual(await said(page), ['Anna nimesi:'], 'the typed letters were said');
-  // Name to yard.
+  // Name to yard, the pauses cut with a key that types nothing (Down): what
+  // comes after each is said all the same.
   await page.keyboard.press('Enter');
-  await pressUntil(page, 'Shift', 'MK  █████');
+  await pressUntil(page, 'ArrowDown', 'MK  █████', {every: 400});
   await page.waitForTimeout(400);
   let all = await said(page);
+  for (const text of ['Heräsit puhelimen soittoon', 'TUNTIA MYÖHEMMIN'])
+    assert.ok(all.some((t) => t.includes(text)), `${text} was not said:\n${all.join('\n')}`);
   assert.deepEqual(all.filter((t) => GRAPHICS.test(t)), [], 'pictures were said');
   assert.equal(all.filter((t) => t.includes('Olet pihalla minne menet')).length, 1, 'the yard was said more than once');
   // At the yard: the keys typed are not said; Enter brings the cinema, said once and alone.
@@ -73,6 +76,55 @@ test('the reader says each new screen once, the echo of typing never, the pictur
   assert.ok(whole.text.includes('notre = notre damen kellon soittaja'), whole.text);
   assert.ok(!GRAPHICS.test(whole.text));
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The reader's rules on frames of our own, the game kept out: each step
+// types its keys, then shows its rows (row number -> text) with the cursor,
+// and lists what the live region says of it.
+test('the reader on frames of its own: echo, a pause cut, pictures', async () => {
+  const page = await shared.browser.context.newPage();
+  await page.route('**/vorskala.js', (route) => route.abort());
+  await page.goto(shared.server.url);
+  const header = readFileSync(join(repo, 'console/cp437.h'), 'utf8');
+  const table = [...header.matchAll(/0x([0-9A-F]{4})/g)].slice(0, 256).map((m) => parseInt(m[1], 16));
+  await page.evaluate((codes) => {
+    const memory = new ArrayBuffer(65536);
+    Module.HEAPU8 = new Uint8Array(memory);
+    Module.HEAPU32 = new Uint32Array(memory);
+    Module.HEAPU32.set(codes, 0);
+    Module.page.glyphs(0);
+    const byte = new Map(codes.map((u, b) => [String.fromCodePoint(u), b]));
+    window.frame = (rows, row, col) => {
+      for (let r = 0; r < 25; ++r) {
+        const text = (rows[r + 1] || '').padEnd(80);
+        for (let c = 0; c < 80; ++c) Module.HEAPU8.set([byte.get(text[c]) ?? 63, 7], 4096 + 2 * (r * 80 + c));
+      }
+      Module.page.present(4096, row, col, 1);
+    };
+  }, table);
+  await listen(page);
+  await page.click('#reader');
+  const screen = {};
+  const steps = [
+    ['a prompt', [], {1: 'Anna nimesi: '}, [1, 14], ['Anna nimesi:']],
+    ['a letter typed', ['L'], {1: 'Anna nimesi: L'}, [1, 15], []],
+    ['Backspace', ['Backspace'], {1: 'Anna nimesi: '}, [1, 14], []],
+    ['a name and Enter; a pause on the next row', ['L', 'e', 'a', 'Enter'], {1: 'Anna nimesi: Lea'}, [2, 1], []],
+    ['the pause cut with Down, text where the cursor stood', ['ArrowDown'], {2: 'Heräsit puhelimen soittoon'}, [3, 1],
+     ['Heräsit puhelimen soittoon']],
+    ['blocks and boxes', [], {4: '╔═══╗ █████ sinulla on  50 MK  █████ ░▒▓'}, [3, 1], ['sinulla on 50 MK']],
+    ['a new screen, whole, once', [], Object.fromEntries(Array.from({length: 25}, (_, r) => [r + 1, ''])
+      .concat([[1, 'Olet pihalla'], [3, 'bio = bio rex']])), [1, 14], ['Olet pihalla\nbio = bio rex']],
+  ];
+  for (const [what, keys, rows, [row, col], want] of steps) {
+    const before = (await said(page)).length;
+    for (const key of keys) await page.keyboard.press(key);
+    Object.assign(screen, rows);
+    await page.evaluate(([r, row, col]) => window.frame(r, row, col), [screen, row, col]);
+    await page.waitForTimeout(350);
+    assert.deepEqual((await said(page)).slice(before), want, what);
+  }
   await page.close();
 });
 
