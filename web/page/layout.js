@@ -95,10 +95,12 @@ export function fitScreen() {
                      : (side.w >= below.w && side.h >= below.h ? 'side' : 'below');
   app.className = pick;
   const cell = pick === 'side' ? side : below;
-  wrap.style.maxHeight = `${Math.max(MIN_ROW, pick === 'side' ? room : belowRoom)}px`;
+  const wrapH = Math.max(MIN_ROW, pick === 'side' ? room : belowRoom);
+  wrap.style.maxHeight = `${wrapH}px`;
   bar.style.maxHeight = pick === 'side' ? `${Math.max(MIN_ROW, room)}px` : '';
   if (!fitted || fitted.w !== cell.w || fitted.h !== cell.h || fitted.dpr !== dpr) resize(cell.w, cell.h, dpr);
   fitted = {w: cell.w, h: cell.h, dpr, arrangement: pick};
+  scrolls = (ROWS * cell.h) / dpr > wrapH + 0.5;
   follow(true);
 }
 
@@ -110,7 +112,7 @@ function refit() {
   });
 }
 
-let lastRow = ROWS;
+let lastRow = ROWS, scrolls = false;
 // Keeps the cursor's row, and as many rows above it as fit, in view while the
 // console is taller than its room; the player may scroll to the rest.
 export function follow(force = false) {
@@ -118,7 +120,8 @@ export function follow(force = false) {
   const c = cursorAt();
   const row = c ? c.row : lastRow;
   const rowH = fitted.h / fitted.dpr;
-  if (wrap.scrollHeight > wrap.clientHeight + 0.5) {
+  // Only then does it read the layout: most frames cost nothing here.
+  if (scrolls) {
     const top = wrap.scrollTop, bottom = top + wrap.clientHeight;
     const inView = (row - 1) * rowH >= top - 0.5 && row * rowH <= bottom + 0.5;
     if (force || row !== lastRow || !inView) wrap.scrollTop = Math.max(0, row * rowH - wrap.clientHeight);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {PHONE, artifacts, consoleBox, openIn, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {PHONE, artifacts, consoleBox, openIn, pressUntil, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 before(() => {
@@ -184,6 +184,16 @@ test('the key bar: Esc, the arrows, Home, End and Alt+D send what the keys send,
   }
   assert.deepEqual(await page.evaluate(() => [document.activeElement.id, window.blurs]), ['keys', 0]);
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a key bar press cuts a pause, as a key does', async () => {
+  const page = await openIn(shared, {viewport: {width: 844, height: 390}, ...PHONE});
+  await typeLine(page, 'Matti');
+  await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
+  // The first page of the intro stays 20 seconds unless a key is pressed.
+  await page.getByRole('button', {name: 'End', exact: true}).tap();
+  await waitForText(page, 'TUNTIA MYÖHEMMIN', 5000);
   await page.close();
 });
 
