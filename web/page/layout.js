@@ -6,7 +6,7 @@ import {ROWS, COLS, resize, cursorAt} from './screen.js';
 
 const $ = (id) => document.getElementById(id);
 const app = $('app'), bar = $('bar'), wrap = $('screen-wrap'), readerBox = $('reader-box');
-const keybar = $('keybar'), turnHint = $('turn');
+const keybar = $('keybar'), turnHint = $('turn'), keys = $('keys');
 
 const PC = 12 / 5;   // the PC's cell, height over width (9x16 pixels on a 4:3 monitor)
 const SQUAT = 1.5;   // the squattest cell, where the PC's shape would be too small to read
@@ -112,7 +112,7 @@ function refit() {
   });
 }
 
-let lastRow = ROWS, scrolls = false;
+let lastRow = ROWS, lastCol = 0, scrolls = false;
 // Keeps the cursor's row, and as many rows above it as fit, in view while the
 // console is taller than its room; the player may scroll to the rest.
 export function follow(force = false) {
@@ -120,6 +120,15 @@ export function follow(force = false) {
   const c = cursorAt();
   const row = c ? c.row : lastRow;
   const rowH = fitted.h / fitted.dpr;
+  // The hidden text field's caret stands at the cursor: a browser scrolling
+  // the focused field into view (an on-screen keyboard coming up) shows the
+  // cursor's row, and an input method's window opens beside it.
+  if (c && (force || c.row !== lastRow || c.col !== lastCol)) {
+    const cellW = fitted.w / fitted.dpr;
+    Object.assign(keys.style, {paddingTop: `${(c.row - 1) * rowH}px`, paddingLeft: `${(c.col - 1) * cellW}px`,
+                               lineHeight: `${rowH}px`});
+    lastCol = c.col;
+  }
   // Only then does it read the layout: most frames cost nothing here.
   if (scrolls) {
     const top = wrap.scrollTop, bottom = top + wrap.clientHeight;

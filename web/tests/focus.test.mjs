@@ -33,9 +33,9 @@ const awayLine = (page) => page.evaluate(() => {
 
 test('a click on the title or the margin keeps the keys with the game', async () => {
   const page = await shared.open();
-  for (const [what, click] of [['title', () => page.click('h1')],
-                               ['margin', () => page.mouse.click(1278, 798)],
-                               ['the bar between its controls', () => page.click('#bar', {position: {x: 100, y: 300}})]]) {
+  const clicks = [['title', () => page.click('h1')], ['margin', () => page.mouse.click(1278, 798)],
+                  ['the bar between its controls', () => page.click('#bar', {position: {x: 100, y: 300}})]];
+  for (const [what, click] of clicks) {
     await click();
     await page.keyboard.type('a');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `a click on ${what}`);

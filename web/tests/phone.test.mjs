@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {PHONE, artifacts, consoleBox, openIn, pressUntil, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {PHONE, artifacts, consoleBox, openIn, pressUntil, startGame, typeLine, useBrowser, waitForText}
+  from './lib.mjs';
 
 const shared = useBrowser();
 before(() => {
@@ -52,7 +53,8 @@ test('a phone upright (390x844): the full width, taller cells, the bar below, ad
   assert.ok(b.right - b.left >= 370, `upright: the console is ${b.right - b.left} px wide`);
   assert.ok(b.cellH >= 13, `upright: rows of ${b.cellH} px`);
   const bar = await boxOf(page, '#bar');
-  assert.ok(bar.top >= b.bottom - 0.5 && bar.bottom <= 844, `upright: the bar is not below the console ${JSON.stringify(bar)}`);
+  assert.ok(bar.top >= b.bottom - 0.5 && bar.bottom <= 844,
+            `upright: the bar is not below the console ${JSON.stringify(bar)}`);
   const hint = () => page.evaluate(() => {
     const p = document.getElementById('turn'), r = p.getBoundingClientRect();
     return r.height > 0 && r.bottom <= window.innerHeight ? p.textContent : null;
