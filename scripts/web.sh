@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser edition into build-web/site/: index.html, the page's
-# script and style, the game's .js and .wasm, and a how-to-play page. With
+# script and style, the game's .js and .wasm, and the help page. With
 # --serve: then serves the site on 127.0.0.1 (the port is printed; PORT=...
 # picks one) until stopped.
 set -euo pipefail
@@ -21,16 +21,8 @@ site="$dir/site"
 rm -rf "$site"
 mkdir -p "$site"
 cp web/index.html web/page.css web/page/*.js "$dir/vorskala.js" "$dir/vorskala.wasm" "$site/"
-# How to play: the README's section of that name, as it stands.
-{
-  printf '<!doctype html>\n<html lang="en"><head><meta charset="utf-8">'
-  printf '<meta name="viewport" content="width=device-width, initial-scale=1"><title>VORSKALA: how to play</title>'
-  printf '<style>body{max-width:46em;margin:1em auto;padding:0 1em;font:15px/1.5 system-ui,sans-serif}</style>'
-  printf '</head><body><pre style="white-space:pre-wrap;font:inherit">\n'
-  awk '/^## How to play/{on=1} /^## / && !/^## How to play/{on=0} on' README.md |
-    sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'
-  printf '</pre></body></html>\n'
-} >"$site/ohje.html"
+# How to play: the browser edition's own help page, in Finnish.
+cp web/ohje.html web/ohje.css "$site/"
 echo "web: site in $site"
 if ((serve)); then
   exec python3 -c '

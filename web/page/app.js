@@ -3,10 +3,13 @@
 // game's web backends), loads the game, and exposes the screen read-only as
 // window.vorskala for tests and assistive tools.
 import {measure, measuring} from './measure.js';
-import {ROWS, COLS, fitScreen, present, onPresent, rows, cell, cursorAt, setGlyphs} from './screen.js';
-import {wait, takeInput, focusKeys, endInput} from './keys.js';
+import {ROWS, COLS, present, onPresent, rows, cell, cursorAt, setGlyphs} from './screen.js';
+import {fitScreen, follow, layout} from './layout.js';
+import {wait, takeInput, focusKeys, endInput, onSend} from './keys.js';
+import {endFocus} from './focus.js';
+import './keybar.js';
 import {note, stopSound, beep, notes, toggleSound} from './sound.js';
-import {refreshReader, setReader} from './reader.js';
+import {followCursor, keyTyped, setReader} from './reader.js';
 
 const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
 const $ = (id) => document.getElementById(id);
@@ -17,9 +20,13 @@ function end(status, failure) {
   ended = true;
   statusLine.textContent = failure ? `${failure} — ${END_LINE}` : END_LINE;
   endInput();
+  endFocus();
+  statusLine.scrollIntoView({block: 'nearest'});
 }
 
-onPresent(refreshReader);
+onPresent(followCursor);
+onPresent(() => follow());
+onSend(keyTyped);
 
 soundButton.addEventListener('click', () => {
   const on = toggleSound();
@@ -29,6 +36,7 @@ soundButton.addEventListener('click', () => {
 });
 readerBox.addEventListener('change', () => {
   setReader(readerBox.checked);
+  fitScreen();
   focusKeys();
 });
 
@@ -57,12 +65,12 @@ const api = {
   cursor: cursorAt,
   cell,
   notes,
+  layout,
   get ended() { return ended; },
 };
 if (measuring) api.latencies = measure.latencies;
 Object.defineProperty(window, 'vorskala', {value: Object.freeze(api), writable: false});
 
-window.addEventListener('resize', fitScreen);
 fitScreen();
 focusKeys();
 

@@ -3,10 +3,11 @@
 // for the game, and wakes the game's wait when they come.
 import {measure} from './measure.js';
 import {unlockAudio, audioRunning} from './sound.js';
+import {cursorAt} from './screen.js';
+import {cellSize} from './layout.js';
 
-const keys = document.getElementById('keys'), screenBox = document.getElementById('screen');
+const keys = document.getElementById('keys'), composeBox = document.getElementById('compose');
 let ended = false;
-
 
 let input = [];  // bytes for the game, whole key presses only
 let waiter = null, waitTimer = 0;
@@ -40,11 +41,18 @@ export function takeInput(capacity) {
 }
 
 const encoder = new TextEncoder();
+const sendHooks = [];
+// `fn(text)` runs for every key press handed to the game.
+export function onSend(fn) {
+  sendHooks.push(fn);
+}
+
 function send(text) {
   if (ended) return;
   const bytes = encoder.encode(text);
   if (input.length + bytes.length > MAX_INPUT) return;
   for (const b of bytes) input.push(b);
+  for (const fn of sendHooks) fn(text);
   wake();
 }
 
@@ -75,6 +83,11 @@ const MODIFIER_CODES = {
   CapsLock: 57358, ScrollLock: 57359, NumLock: 57360,
 };
 
+// Ctrl with these is the browser's zoom, on any layout (the Finnish one's +
+// is the US one's -).
+const ZOOM_KEYS = new Set(['=', '+', '-', '_', '0']);
+const ZOOM_CODES = new Set(['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0']);
+
 // The key's own character, whatever Shift, Caps Lock, Alt or Ctrl make of it.
 function baseKey(e) {
   const m = /^Key([A-Z])$/.exec(e.code) || /^Digit([0-9])$/.exec(e.code);
@@ -91,6 +104,7 @@ function encode(e) {
   if (e.key === 'F5' || e.key === 'F11' || e.key === 'F12') return null;  // reload, full screen, tools
   if (e.ctrlKey && e.shiftKey && /^Key[IJC]$/.test(e.code)) return null;  // the developer tools
   if (e.ctrlKey && !e.altKey && e.code === 'KeyV') return null;  // paste: the text comes as input
+  if (e.ctrlKey && !e.altKey && (ZOOM_KEYS.has(e.key) || ZOOM_CODES.has(e.code))) return null;  // the browser's zoom
   const altGraph = e.getModifierState && e.getModifierState('AltGraph') && e.key.length === 1;
   const mods = modifiers(e, altGraph);
   if (MODIFIER_CODES[e.code] || e.key === 'AltGraph' || e.key === 'Shift' || e.key === 'Control' ||
@@ -127,28 +141,47 @@ keys.addEventListener('keydown', (e) => {
 
 // Input methods, dead keys and on-screen keyboards give text, not keys.
 keys.addEventListener('input', (e) => {
-  // A composition's text comes whole with its end.
-  if (e.isComposing || e.inputType === 'insertCompositionText') return;
+  // A composition's text comes whole with its end, and only then.
+  if (e.isComposing || COMPOSITION_INPUT.has(e.inputType)) return;
   if (e.inputType === 'insertLineBreak') send(`${CSI}13;1u`);
   else if (e.inputType === 'deleteContentBackward') send(`${CSI}127;1u`);
   else if (e.data) send(e.data);
   else if (keys.value) send(keys.value);  // a paste: typed, as a terminal types it
   keys.value = '';
 });
+// Safari ends a composition with an input event of its own after compositionend.
+const COMPOSITION_INPUT = new Set(['insertCompositionText', 'insertFromComposition', 'deleteCompositionText',
+                                   'deleteByComposition']);
+
+// While an input method composes, its text shows where it will be typed.
+function showComposition(text) {
+  const c = cursorAt();
+  if (!text || !c || ended) {
+    composeBox.hidden = true;
+    return;
+  }
+  const {width, height} = cellSize();
+  Object.assign(composeBox.style, {
+    left: `${(c.col - 1) * width}px`, top: `${(c.row - 1) * height}px`,
+    height: `${height}px`, lineHeight: `${height}px`, fontSize: `${Math.max(8, Math.min(height * 0.8, width * 1.6))}px`,
+  });
+  composeBox.textContent = text;
+  composeBox.hidden = false;
+}
+keys.addEventListener('compositionstart', () => showComposition(''));
+keys.addEventListener('compositionupdate', (e) => showComposition(e.data));
 keys.addEventListener('compositionend', (e) => {
+  showComposition('');
   if (e.data) send(e.data);
   keys.value = '';
 });
 
 export const focusKeys = () => keys.focus({preventScroll: true});
-screenBox.addEventListener('pointerdown', () => {
-  unlockAudio();
-  setTimeout(focusKeys, 0);
-});
 window.addEventListener('focus', focusKeys);
 
 // The game has ended: no more keys, and a pending wait returns at once.
 export function endInput() {
   ended = true;
+  showComposition('');
   wake();
 }

@@ -10,7 +10,6 @@ export const PALETTE = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '
 
 const $ = (id) => document.getElementById(id);
 const screenBox = $('screen'), base = $('base'), blinkLayer = $('blink'), cursorBox = $('cursor');
-const statusLine = $('status');
 const baseCtx = base.getContext('2d', {alpha: false});
 const blinkCtx = blinkLayer.getContext('2d');
 
@@ -35,22 +34,12 @@ const BOX = {
   0xd6: '0120', 0xd7: '2121', 0xd8: '1212', 0xd9: '1001', 0xda: '0110',
 };
 
-export function fitScreen() {
-  // The largest whole cell that fits, in the 4:3 shape of the PC screen
-  // (a cell 5:12, as 9x16 pixels on a 4:3 monitor).
-  const bar = $('top').getBoundingClientRect().height + statusLine.getBoundingClientRect().height;
-  const availW = Math.max(80, document.documentElement.clientWidth - 8);
-  const availH = Math.max(50, window.innerHeight - bar - 8);
-  let h = Math.max(2, Math.floor(availH / ROWS)), w;
-  for (; h > 2; --h) {
-    w = Math.max(1, Math.round(h * 5 / 12));
-    if (w * COLS <= availW) break;
-  }
-  w = Math.max(1, Math.round(h * 5 / 12));
-  if (w * COLS > availW) w = Math.max(1, Math.floor(availW / COLS));
-  dpr = window.devicePixelRatio || 1;
-  cellW = Math.max(1, Math.round(w * dpr));
-  cellH = Math.max(2, Math.round(h * dpr));
+// One cell of `w` x `h` device pixels at `ratio` device pixels a CSS pixel,
+// as the page's layout fitted it to the window: everything drawn again.
+export function resize(w, h, ratio) {
+  dpr = ratio;
+  cellW = w;
+  cellH = h;
   for (const c of [base, blinkLayer]) {
     c.width = cellW * COLS;
     c.height = cellH * ROWS;
@@ -74,7 +63,8 @@ function measureFont() {
   baseCtx.font = `${size}px ${family}`;
   const mm = baseCtx.measureText('Mg');
   const ascent = mm.fontBoundingBoxAscent || size * 0.8, descent = mm.fontBoundingBoxDescent || size * 0.2;
-  const stretch = Math.max(1, (cellH * 0.96) / (ascent + descent));
+  // Squat cells (a phone turned) squeeze the glyphs rather than cut their descenders.
+  const stretch = (cellH * 0.96) / (ascent + descent);
   font = {css: `${size}px ${family}`, stretch, baseline: (cellH * 0.02) / stretch + ascent};
 }
 
@@ -102,8 +92,24 @@ function drawBox(ctx, arms, x, y) {
   const cx = x + Math.floor(cellW / 2) - Math.floor(t / 2), cy = y + Math.floor(cellH / 2) - Math.floor(t / 2);
   const [up, right, down, left] = [...arms].map(Number);
   const vDouble = up === 2 || down === 2, hDouble = left === 2 || right === 2;
-  // Horizontal arms: for each line (at -d and +d when double), where it
-  // meets the vertical ones.
+  const vSingle = up === 1 || down === 1, hSingle = left === 1 || right === 1;
+  const hLine = (x0, x1, yy) => ctx.fillRect(x0, yy, Math.max(0, x1 - x0), t);
+  const vLine = (y0, y1, xx) => ctx.fillRect(xx, y0, t, Math.max(0, y1 - y0));
+  // Single lines meeting double ones (╒ ╖ ╪ ╫ and the rest), as the PC draws
+  // them: the single line runs unbroken from the far double line (or the
+  // cell's edge) across the near one; the double lines stop at it.
+  if (vSingle && hDouble) {
+    vLine(up ? y : cy - d, down ? y + cellH : cy + d + t, cx);
+    for (const o of [-d, d]) hLine(left ? x : cx, right ? x + cellW : cx + t, cy + o);
+    return;
+  }
+  if (hSingle && vDouble) {
+    hLine(left ? x : cx - d, right ? x + cellW : cx + d + t, cy);
+    for (const o of [-d, d]) vLine(up ? y : cy, down ? y + cellH : cy + t, cx + o);
+    return;
+  }
+  // All single or all double: for each line of an arm (at -d and +d when
+  // double), where it meets the lines across it.
   const hLines = (arm, side) => {
     if (!arm) return;
     const offsets = arm === 2 ? [-d, d] : [0];
@@ -113,15 +119,10 @@ function drawBox(ctx, arms, x, y) {
         const sameSide = o < 0 ? up : down;
         reach = sameSide === 2 ? -d : vDouble ? d : 0;
       } else {
-        reach = vDouble ? -d : 0;  // to the nearest vertical line, or the centre
+        reach = 0;
       }
-      if (side < 0) {
-        const end = Math.min(x + cellW, cx + reach + t);
-        ctx.fillRect(x, cy + o, Math.max(0, end - x), t);
-      } else {
-        const start = Math.max(x, cx - reach);
-        ctx.fillRect(start, cy + o, Math.max(0, x + cellW - start), t);
-      }
+      if (side < 0) hLine(x, Math.min(x + cellW, cx + reach + t), cy + o);
+      else hLine(Math.max(x, cx - reach), x + cellW, cy + o);
     }
   };
   const vLines = (arm, side) => {
@@ -133,15 +134,10 @@ function drawBox(ctx, arms, x, y) {
         const sameSide = o < 0 ? left : right;
         reach = sameSide === 2 ? -d : hDouble ? d : 0;
       } else {
-        reach = hDouble ? -d : 0;
+        reach = 0;
       }
-      if (side < 0) {
-        const end = Math.min(y + cellH, cy + reach + t);
-        ctx.fillRect(cx + o, y, t, Math.max(0, end - y));
-      } else {
-        const start = Math.max(y, cy - reach);
-        ctx.fillRect(cx + o, start, t, Math.max(0, y + cellH - start));
-      }
+      if (side < 0) vLine(y, Math.min(y + cellH, cy + reach + t), cx + o);
+      else vLine(Math.max(y, cy - reach), y + cellH, cx + o);
     }
   };
   hLines(left, -1);

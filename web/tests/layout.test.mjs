@@ -20,11 +20,12 @@ async function box(page, selector) {
   }, selector);
 }
 
-function assertInside(b, what) {
+function assertInside(b, what, pcShape = true) {
   assert.ok(b.left >= 0 && b.top >= 0, `${what}: starts outside the window ${JSON.stringify(b)}`);
   assert.ok(b.right <= b.innerWidth && b.bottom <= b.innerHeight, `${what}: ends outside ${JSON.stringify(b)}`);
-  // The PC screen's shape: 4:3, within the rounding of whole cells.
-  assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.12, `${what}: ${b.width}x${b.height} is not 4:3`);
+  // The PC screen's shape: 4:3, within the rounding of whole cells (small
+  // windows give it up for legible cells).
+  if (pcShape) assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.12, `${what}: ${b.width}x${b.height} is not 4:3`);
 }
 
 for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}, 900],
@@ -72,7 +73,7 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     // A resized window is fitted again.
     await page.setViewportSize({width: viewport.height, height: viewport.width});
     await page.waitForTimeout(100);
-    assertInside(await box(page, '#screen'), `${name} turned`);
+    assertInside(await box(page, '#screen'), `${name} turned`, name === 'desktop');
     await page.screenshot({path: join(artifacts, `${name}-turned.png`)});
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -80,8 +81,9 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
 }
 
 // The page's drawing alone, the game kept out: every CP437 glyph, and box
-// drawing whose arms reach the cell's edges exactly where they should.
-test('every glyph of code page 437; box drawing joins at the edges', async () => {
+// drawing whose arms reach the cell's edges exactly where they should, the
+// single lines that meet double ones joined to them and unbroken.
+test('every glyph of code page 437; box drawing joins at the edges and where single meets double', async () => {
   const page = await shared.browser.context.newPage();
   await page.route('**/vorskala.js', (route) => route.abort());
   await page.goto(shared.server.url);
@@ -114,8 +116,52 @@ test('every glyph of code page 437; box drawing joins at the edges', async () =>
       out[ch] = [edge(across(w, x0), [y0]), edge([x0 + w - 1], across(h, y0)),
                  edge(across(w, x0), [y0 + h - 1]), edge([x0], across(h, y0))].map(Number).join('');
     }
-    return out;
+    // Single lines meeting double ones: one piece, and the single line
+    // unbroken across the whole glyph (the longest run of lit pixels along
+    // it spans everything lit in that direction).
+    const mixed = {};
+    for (const [chars, vertical] of [[[0xd5, 0xb8, 0xd4, 0xbe, 0xc6, 0xb5, 0xd8], true],
+                                     [[0xd6, 0xb7, 0xd3, 0xbd, 0xd2, 0xd0, 0xd7], false]]) {
+      for (const ch of chars) {
+        const x0 = (2 * (ch % 32) + 1) * w, y0 = (2 * Math.floor(ch / 32) + 1) * h;
+        const on = (i, j) => i >= 0 && j >= 0 && i < w && j < h && lit(x0 + i, y0 + j);
+        const seen = new Set();
+        let parts = 0, lo = Infinity, hi = -Infinity, longest = 0;
+        for (let j = 0; j < h; ++j) {
+          for (let i = 0; i < w; ++i) {
+            if (!on(i, j)) continue;
+            lo = Math.min(lo, vertical ? j : i);
+            hi = Math.max(hi, vertical ? j : i);
+            if (seen.has(j * w + i)) continue;
+            ++parts;
+            const todo = [[i, j]];
+            seen.add(j * w + i);
+            while (todo.length) {
+              const [a, b] = todo.pop();
+              for (const [p, q] of [[a + 1, b], [a - 1, b], [a, b + 1], [a, b - 1]]) {
+                if (on(p, q) && !seen.has(q * w + p)) {
+                  seen.add(q * w + p);
+                  todo.push([p, q]);
+                }
+              }
+            }
+          }
+        }
+        for (let k = 0; k < (vertical ? w : h); ++k) {
+          let run = 0;
+          for (let m = 0; m < (vertical ? h : w); ++m) {
+            run = (vertical ? on(k, m) : on(m, k)) ? run + 1 : 0;
+            longest = Math.max(longest, run);
+          }
+        }
+        mixed[ch] = {parts, unbroken: longest === hi - lo + 1};
+      }
+    }
+    return {out, mixed};
   }, table);
+  for (const [ch, shape] of Object.entries(arms.mixed)) {
+    assert.deepEqual(shape, {parts: 1, unbroken: true}, `${String.fromCodePoint(table[ch])} is not joined`);
+  }
   // Which edges each one reaches, from its Unicode name (single or double alike).
   const want = {
     0xb3: '1010', 0xb4: '1011', 0xb5: '1011', 0xb6: '1011', 0xb7: '0011', 0xb8: '0011', 0xb9: '1011',
@@ -125,7 +171,7 @@ test('every glyph of code page 437; box drawing joins at the edges', async () =>
     0xcf: '1101', 0xd0: '1101', 0xd1: '0111', 0xd2: '0111', 0xd3: '1100', 0xd4: '1100', 0xd5: '0110',
     0xd6: '0110', 0xd7: '1111', 0xd8: '1111', 0xd9: '1001', 0xda: '0110',
   };
-  assert.deepEqual(arms, want);
+  assert.deepEqual(arms.out, want);
   await page.screenshot({path: join(artifacts, 'glyphs.png')});
   await page.close();
 });

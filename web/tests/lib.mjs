@@ -211,3 +211,25 @@ export function blinkHalf(page, half) {
     check();
   }), half);
 }
+
+// A phone as Chromium emulates one: touch, a mobile viewport, three device
+// pixels a CSS pixel.
+export const PHONE = {isMobile: true, hasTouch: true, deviceScaleFactor: 3};
+
+// A page of the game at its name prompt in a browser context of its own
+// (`options`: a viewport, device emulation); closing the page closes it.
+export async function openIn(shared, options) {
+  const context = await shared.browser.browser.newContext(options);
+  const page = await openGame(context, shared.server.url);
+  page.once('close', () => context.close().catch(() => {}));
+  return page;
+}
+
+// The console's cell in CSS px and where its rows are, as laid out.
+export function consoleBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('base').getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, cellW: r.width / 80, cellH: r.height / 25,
+            innerWidth: window.innerWidth, innerHeight: window.innerHeight};
+  });
+}

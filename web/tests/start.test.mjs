@@ -36,7 +36,7 @@ test('the bar: sound on and off, and the screen as text for a screen reader', as
   await page.click('#reader');
   await page.keyboard.type('Liisa');
   await page.waitForFunction(() => document.getElementById('reader-text').textContent === 'Anna nimesi: Liisa');
-  assert.equal(await page.evaluate(() => document.getElementById('reader-text').getAttribute('aria-live')), 'polite');
+  assert.equal(await page.evaluate(() => document.getElementById('reader-live').getAttribute('aria-live')), 'polite');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
   await page.close();
 });
