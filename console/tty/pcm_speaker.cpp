@@ -310,12 +310,10 @@ void PcmSpeaker::Shared::run() {
         st.written += n;
         frames += static_cast<std::uint64_t>(n);
     }
-    if (device == Device::open || device == Device::opening) {
-        bool running = st.running;
-        lock.unlock();
-        if (running) pcm->drop();
-        if (device == Device::open) pcm->close();
-    }
+    const bool running = st.running, open = device == Device::open;
+    lock.unlock();
+    if (running) pcm->drop();
+    if (open) pcm->close();
 }
 
 PcmSpeaker::PcmSpeaker(const Clock& clock, std::shared_ptr<PcmDevice> device, PcmSpeakerOptions options)
