@@ -71,7 +71,7 @@ struct PcmSpeakerOptions {
     // again, but never sooner than this after the failure.
     Nanos retry = 1'000'000'000;
     std::chrono::microseconds period{100'000};
-    std::chrono::microseconds buffer{1'000'000};
+    std::chrono::microseconds buffer{400'000};
 };
 
 // How a sounding note's first frame went to the device. Stream times are
