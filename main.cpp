@@ -83,16 +83,17 @@ int main(int argc, char** argv) {
     }
 
     SystemClock clock;
-    // The speaker outlives the terminal's hold: its thread is waited for
-    // only once the terminal is back and a signal ends the program again.
+    // The speaker outlives the terminal's hold: it is shut down only once the
+    // terminal is back and an ending signal has ended the program.
     std::unique_ptr<SystemSpeaker> speaker;
     TtyTerminal::Options options;
     options.backgroundErase = erasesInBackgroundColour(term);
-    // The sound device is opened once the name prompt is out and waits for
-    // the player (reading ALSA's configuration would slow the first screens
-    // down), or by the first note if one comes sooner.
+    // The speaker reads ALSA's configuration once the name prompt is out and
+    // waits for the player (it would slow the first screens down), or with
+    // the first note if one comes sooner; the device itself opens only when
+    // a tune's first note is due.
     options.onFirstWait = [&speaker] {
-        if (speaker) speaker->openDevice();
+        if (speaker) speaker->prepare();
     };
     TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO, clock, options);
     GameEnd end = playToEnd([&] {
@@ -108,5 +109,7 @@ int main(int argc, char** argv) {
         signal(sig, SIG_DFL);
         raise(sig);
     }
-    return end.status;
+    // A frozen sound server may hold the speaker's thread: the process ends
+    // without waiting for it.
+    return endProcess(speaker.get(), end.status);
 }

@@ -4,12 +4,25 @@
 // device, which takes samples as fast as they come, so all the pacing is
 // the speaker's own.
 //
+// Last, how long the end of the process takes with the speaker's thread
+// held in a device that never answers (a frozen sound server).
+//
 //   bench_sound_timing [device] [runs]
+//   bench_sound_timing device --every SECONDS TUNES
+//
+// The second form plays a short tune every SECONDS and says of each whether
+// it reached the device: restart the sound server meanwhile to see the
+// speaker find it again.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -119,10 +132,82 @@ void report(const char* what, const Figures& f, bool perNote) {
     std::printf("  device delay vs. placed: mean %+.3f ms, min %+.3f, max %+.3f\n", d.mean, d.lo, d.hi);
 }
 
+// Opens and takes samples, then hangs for good in its drop and close.
+class FrozenPcm : public PcmDevice {
+public:
+    std::optional<PcmFormat> open(int rate, std::chrono::microseconds, std::chrono::microseconds) override {
+        return PcmFormat{rate, rate / 10, rate};
+    }
+    int prepare() override { return 0; }
+    std::int64_t write(std::span<const std::int16_t> f) override {
+        written = true;
+        return static_cast<std::int64_t>(f.size());
+    }
+    int recover(int e) override { return e; }
+    std::int64_t delay() override { return 0; }
+    void drop() override { hang(); }
+    void close() override { hang(); }
+    std::atomic<bool> written{false};
+
+private:
+    void hang() {
+        std::unique_lock lock(mutex_);
+        never_.wait(lock, [] { return false; });
+    }
+    std::mutex mutex_;
+    std::condition_variable never_;
+};
+
+// From main's last call (endProcess) to the process gone, in ms.
+double exitWithFrozenDevice() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::fflush(stdout);  // the child flushes what it inherits
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        test::SteadyClock clock;
+        auto pcm = std::make_shared<FrozenPcm>();
+        PcmSpeaker speaker(clock, pcm);
+        speaker.play({440, 5'000'000'000, 5'000'000'000}, clock.now());
+        while (!pcm->written) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Nanos t0 = clock.now();
+        [[maybe_unused]] ssize_t n = write(fds[1], &t0, sizeof t0);
+        _exit(endProcess(&speaker, 0) + 100);  // endProcess itself ends the process here
+    }
+    close(fds[1]);
+    Nanos t0 = 0;
+    bool got = pid > 0 && read(fds[0], &t0, sizeof t0) == static_cast<ssize_t>(sizeof t0);
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return ms(test::SteadyClock{}.now() - t0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string device = argc > 1 ? argv[1] : "null";
+    if (argc > 4 && std::string(argv[2]) == "--every") {
+        test::SteadyClock clock;
+        AlsaSpeakerOptions options;
+        options.device = device;
+        AlsaSpeaker speaker(clock, options);
+        SoundQueue queue(speaker);
+        for (int k = 0; k < std::atoi(argv[4]); ++k) {
+            std::uint64_t before = speaker.framesWritten();
+            queue.playMusic("MBT180L8GGG", clock.now());
+            sleepUntil(clock, queue.busyUntil());
+            speaker.waitUntilQuiet(std::chrono::seconds(10));
+            const char* state[] = {"released", "opening", "open", "unavailable"};
+            std::printf("tune %d: %s, the device %s\n", k + 1, speaker.framesWritten() > before ? "sounded" : "silent",
+                        state[static_cast<int>(speaker.device())]);
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(argv[3])));
+        }
+        return 0;
+    }
     int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     std::printf("ALSA device %s, lead %.0f ms\n", device.c_str(), static_cast<double>(AlsaSpeakerOptions{}.lead) / 1e6);
     for (int r = 0; r < runs; ++r) report("win tune", play(device, {kWinTune}, 0), r == 0);
@@ -138,4 +223,18 @@ int main(int argc, char** argv) {
     double cpu0 = cpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::printf("idle: %.4f s CPU in 2 s\n", cpuSeconds() - cpu0);
+
+    std::vector<double> exits;
+    for (int i = 0; i < 20; ++i) {
+        double e = exitWithFrozenDevice();
+        if (e < 0) {
+            std::fputs("the process with a frozen device did not end as it should\n", stderr);
+            return 1;
+        }
+        exits.push_back(e);
+    }
+    auto e = spread(exits);
+    std::printf("end of the process, the speaker's thread held in a frozen device, 20 runs: "
+                "mean %.2f ms, min %.2f, max %.2f\n",
+                e.mean, e.lo, e.hi);
 }

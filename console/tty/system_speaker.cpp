@@ -1,5 +1,9 @@
 #include "console/tty/system_speaker.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #if VORSKALA_SOUND
 #include "console/tty/alsa_speaker.h"
 #endif
@@ -21,7 +25,8 @@ class SilentSpeaker : public SystemSpeaker {
 public:
     void play(const Note&, Nanos) override {}
     void stop(Nanos) override {}
-    void openDevice() override {}
+    void prepare() override {}
+    bool shutDown() override { return true; }
 };
 
 }  // namespace
@@ -29,5 +34,14 @@ public:
 std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock&) { return std::make_unique<SilentSpeaker>(); }
 
 #endif
+
+int endProcess(SystemSpeaker* speaker, int status) {
+    if (!speaker || speaker->shutDown()) return status;
+    // The thread still runs inside the device's code: the destructors of
+    // static objects (the C++ library's, the sound library's) must not run
+    // under it, and nothing may wait for it.
+    std::fflush(nullptr);
+    _exit(status);
+}
 
 }  // namespace vorskala

@@ -37,17 +37,35 @@ std::string capturePath(const char* name) {
 AlsaSpeakerOptions captureDevice(const std::string& path) {
     AlsaSpeakerOptions o;
     o.device = "capture";
-    o.config = "pcm.capture { type file slave.pcm { type null } file \"" + path + "\" format raw }";
+    o.config = "pcm.capture { type file slave.pcm { type null } file \"" + path + "\" format raw truncate false }";
     return o;
 }
 
+// What the device was given, one stream for each time it was opened: the
+// file plugin starts a new file (path, path.0001, path.0002 ...) at every
+// open. Opens that wrote nothing (the speaker trying the device) are left out.
+std::vector<std::vector<std::int16_t>> readStreams(const std::string& path) {
+    std::vector<std::vector<std::int16_t>> streams;
+    for (int i = 0;; ++i) {
+        char suffix[16] = "";
+        if (i > 0) std::snprintf(suffix, sizeof suffix, ".%04d", i);
+        std::string file = path + suffix;
+        if (!std::filesystem::exists(file)) break;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::int16_t> s;
+        std::int16_t v;
+        while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+        std::remove(file.c_str());
+        if (!s.empty()) streams.push_back(std::move(s));
+    }
+    return streams;
+}
+
+// All the streams, one after another.
 std::vector<std::int16_t> readSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::int16_t> s;
-    std::int16_t v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
-    std::remove(path.c_str());
-    return s;
+    std::vector<std::int16_t> all;
+    for (const auto& s : readStreams(path)) all.insert(all.end(), s.begin(), s.end());
+    return all;
 }
 
 struct SoundRun {
@@ -110,6 +128,7 @@ TEST(AlsaSpeaker, PlaysNotesOnTheDeviceAtTheirTimes) {
 struct Played {
     std::vector<NoteTiming> timings;
     std::vector<std::int16_t> samples;
+    std::size_t streams = 0;  // times the device was opened and given sound
 };
 
 // What `script` plays on a speaker over the capturing device, once the
@@ -125,13 +144,15 @@ Played playCaptured(const char* name, const std::function<void(AlsaSpeaker&, con
         EXPECT_TRUE(speaker.waitUntilQuiet(kPatience));
         p.timings = speaker.timings();
     }
-    p.samples = readSamples(path);
+    auto streams = readStreams(path);
+    p.streams = streams.size();
+    for (const auto& s : streams) p.samples.insert(p.samples.end(), s.begin(), s.end());
     return p;
 }
 
-TEST(AlsaSpeaker, ALongSilenceEndsTheStream) {
-    // Notes a second apart play on two streams; the device is not fed a
-    // second of silence in between.
+TEST(AlsaSpeaker, ALongSilenceReleasesTheDevice) {
+    // Notes a second apart play on two openings of the device; it is not fed
+    // a second of silence in between, nor held through it.
     Played p = playCaptured("gap", [](AlsaSpeaker& speaker, const Clock& clock) {
         Nanos t0 = clock.now() + 60 * kMs;
         speaker.play({1047, 20 * kMs, 20 * kMs}, t0);
@@ -141,6 +162,7 @@ TEST(AlsaSpeaker, ALongSilenceEndsTheStream) {
     EXPECT_TRUE(p.timings[0].opening);
     EXPECT_TRUE(p.timings[1].opening);
     EXPECT_LT(p.samples.size(), 48000u * 8 / 10);
+    EXPECT_EQ(p.streams, 2u);
     EXPECT_EQ(soundRuns(p.samples).size(), 2u);
 }
 
@@ -159,6 +181,7 @@ TEST(AlsaSpeaker, ANoteHandedOverLateInTheSilenceSoundsAtOnce) {
     auto runs = soundRuns(p.samples);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_GT(runs[1].frames, 48u * 150);
+    EXPECT_EQ(p.streams, 1u) << "the device was closed for it";
 }
 
 TEST(AlsaSpeaker, StopSilencesAtOnce) {
@@ -224,7 +247,7 @@ TEST(AlsaSpeaker, TheFirstNoteOpensTheDeviceAndSoundsOnceItIsOpen) {
         AlsaSpeaker speaker(clock, captureDevice(path));
         speaker.play({1047, length, length}, clock.now());
         ASSERT_TRUE(speaker.waitUntilQuiet(kPatience));
-        EXPECT_EQ(speaker.waitForDevice(milliseconds(0)), AlsaSpeaker::Device::open);
+        EXPECT_EQ(speaker.rate(), 48000) << "a device opened";
         p.timings = speaker.timings();
     }
     p.samples = readSamples(path);
@@ -282,17 +305,21 @@ TEST(AlsaSpeaker, TheThreadLeavesSignalsToTheGame) {
 TEST(AlsaSpeaker, WithoutADeviceItIsSilentAndQuiet) {
     const struct {
         const char* name;
-        AlsaSpeakerOptions options;
+        const char* device;
+        const char* config;
     } cases[] = {
-        {"unknown device", {"vorskala_no_such_device", "", 48000, 40 * kMs, 250 * kMs}},
-        {"no such card", {"hw:97", "", 48000, 40 * kMs, 250 * kMs}},
-        {"broken configuration", {"capture", "pcm.capture { type", 48000, 40 * kMs, 250 * kMs}},
+        {"unknown device", "vorskala_no_such_device", ""},
+        {"no such card", "hw:97", ""},
+        {"broken configuration", "capture", "pcm.capture { type"},
     };
     SteadyClock clock;
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
         {
-            AlsaSpeaker speaker(clock, c.options);
+            AlsaSpeakerOptions options;
+            options.device = c.device;
+            options.config = c.config;
+            AlsaSpeaker speaker(clock, options);
             EXPECT_EQ(speaker.waitForDevice(kPatience), AlsaSpeaker::Device::unavailable) << c.name;
             speaker.play({1047, 100 * kMs, 100 * kMs}, clock.now());
             speaker.stop(clock.now());
