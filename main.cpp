@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     // only once the terminal is back and a signal ends the program again.
     std::unique_ptr<SystemSpeaker> speaker;
     TtyTerminal::Options options;
-    options.backgroundErase = erasesInBackgroundColour(term);
+    options.traits = terminalTraits(term, std::getenv("COLORTERM"), std::getenv("VORSKALA_PALETTE"));
     // The sound device is opened once the name prompt is out and waits for
     // the player (reading ALSA's configuration would slow the first screens
     // down), or by the first note if one comes sooner.

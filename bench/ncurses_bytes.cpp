@@ -222,7 +222,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Renderer ours(erasesInBackgroundColour(term));
+    TerminalTraits traits = terminalTraits(term, nullptr, nullptr);
+    traits.colours = ColourMode::terminal;
+    Renderer ours(traits);
+    ours.setWindowWidth(kCols);
     Ncurses plain(term, false), tuned(term, true);
     struct Sum {
         std::uint64_t bytes = 0, fewer = 0, more = 0;  // frames where ncurses sent fewer / more than the renderer

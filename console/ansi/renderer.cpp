@@ -1,6 +1,9 @@
 #include "console/ansi/renderer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -11,6 +14,13 @@ namespace {
 // The PC colour order (black, blue, green, cyan, red, magenta, brown, grey)
 // in ANSI's (black, red, green, yellow, blue, magenta, cyan, white).
 constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The 256-colour entries of the PC's 16, worked out once.
+const std::array<int, 16> kPalette256 = [] {
+    std::array<int, 16> entries{};
+    for (int c = 0; c < 16; ++c) entries[static_cast<std::size_t>(c)] = nearestPaletteEntry(c);
+    return entries;
+}();
 
 bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
@@ -58,13 +68,55 @@ std::size_t glyphBytes(const Cell& c) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
 }
 
-Renderer::Renderer(bool backgroundErase) : backgroundErase_(backgroundErase) { shown_.fill(kUnknown); }
+int nearestPaletteEntry(int c) {
+    constexpr int kLevel[6] = {0, 95, 135, 175, 215, 255};
+    const std::uint32_t want = kPcRgb[static_cast<std::size_t>(c & 15)];
+    const int r = static_cast<int>(want >> 16), g = static_cast<int>(want >> 8 & 0xFF), b = static_cast<int>(want & 0xFF);
+    auto distance = [&](int er, int eg, int eb) { return (er - r) * (er - r) + (eg - g) * (eg - g) + (eb - b) * (eb - b); };
+    int best = 16, bestDistance = 1 << 30;
+    for (int n = 16; n < 256; ++n) {
+        int d;
+        if (n < 232) d = distance(kLevel[(n - 16) / 36], kLevel[(n - 16) / 6 % 6], kLevel[(n - 16) % 6]);
+        else d = distance(8 + 10 * (n - 232), 8 + 10 * (n - 232), 8 + 10 * (n - 232));
+        if (d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) { shown_.fill(kUnknown); }
+
+// One colour's parameters, after any that `params` has already.
+void Renderer::addColour(std::string& params, bool foreground, int colour) const {
+    if (!params.empty()) params += ';';
+    switch (traits_.colours) {
+        case ColourMode::terminal:
+            appendNumber(params, (foreground ? (colour < 8 ? 30 : 90) : 40) + kAnsi[static_cast<std::size_t>(colour & 7)]);
+            return;
+        case ColourMode::palette256:
+            params += foreground ? "38;5;" : "48;5;";
+            appendNumber(params, kPalette256[static_cast<std::size_t>(colour & 15)]);
+            return;
+        case ColourMode::direct: {
+            const std::uint32_t rgb = kPcRgb[static_cast<std::size_t>(colour & 15)];
+            params += foreground ? "38;2;" : "48;2;";
+            appendNumber(params, static_cast<int>(rgb >> 16));
+            params += ';';
+            appendNumber(params, static_cast<int>(rgb >> 8 & 0xFF));
+            params += ';';
+            appendNumber(params, static_cast<int>(rgb & 0xFF));
+            return;
+        }
+    }
+}
 
 // How many cells from (row, col), a changed blank, one erase can make: the
 // blanks of its background up to the last one that changed. 0 where writing
 // spaces costs no more than erasing and stepping over.
 int Renderer::blankRun(const Screen& screen, int row, int col) const {
-    if (!backgroundErase_ || !isBlank(screen.cell(row, col).ch)) return 0;
+    if (!traits_.backgroundErase || !isBlank(screen.cell(row, col).ch)) return 0;
     const Cell want = appearance(screen.cell(row, col));
     int end = col;  // the last changed cell of the run
     for (int c = col + 1; c <= kCols; ++c) {
@@ -84,34 +136,44 @@ void Renderer::cursorShown(bool shown, std::string& out) {
     cursorVisible_ = shown ? 1 : 0;
 }
 
+// A blank takes any pen with its background but not blink: terminals that
+// show blink as a bright background would paint it as a grey patch.
 bool Renderer::penFits(const Cell& cell) const {
     if (!pen_.known || pen_.bg != cell.attr.bg) return false;
-    return isBlank(cell.ch) || (pen_.fg == cell.attr.fg && pen_.blink == cell.attr.blink);
+    return isBlank(cell.ch) ? !pen_.blink : pen_.fg == cell.attr.fg && pen_.blink == cell.attr.blink;
 }
 
-void Renderer::setPen(const Cell& cell, std::string& out) {
-    if (penFits(cell)) return;
+// The SGR that makes `pen` fit `cell` ("" if it does), and `pen` as it leaves it.
+std::string Renderer::sgr(const Cell& cell, Pen& pen) const {
+    const Attr& a = cell.attr;
+    const bool blank = isBlank(cell.ch);
+    if (pen.known && pen.bg == a.bg && (blank ? !pen.blink : pen.fg == a.fg && pen.blink == a.blink)) return "";
     std::string params;
     auto add = [&params](int code) {
         if (!params.empty()) params += ';';
         appendNumber(params, code);
     };
-    if (!pen_.known) {
+    if (!pen.known) {
         add(0);
-        pen_ = Pen{-1, -1, false, true};
+        pen = Pen{-1, -1, false, true};
     }
-    const Attr& a = cell.attr;
-    // A blank shows no foreground: any pen with its background will do.
-    if (!isBlank(cell.ch)) {
-        if (pen_.fg != a.fg) add(a.fg < 8 ? 30 + kAnsi[a.fg] : 90 + kAnsi[a.fg - 8]);
-        if (pen_.blink != a.blink) add(a.blink ? 5 : 25);
-        pen_.fg = a.fg;
-        pen_.blink = a.blink;
+    // A blank shows no foreground: any pen with its background will do, as
+    // long as it does not blink.
+    if (!blank) {
+        if (pen.fg != a.fg) addColour(params, true, a.fg);
+        if (pen.blink != a.blink) add(a.blink ? 5 : 25);
+        pen.fg = a.fg;
+        pen.blink = a.blink;
+    } else if (pen.blink) {
+        add(25);
+        pen.blink = false;
     }
-    if (pen_.bg != a.bg) add(40 + kAnsi[a.bg & 7]);
-    pen_.bg = a.bg;
-    out += "\x1b[" + params + 'm';
+    if (pen.bg != a.bg) addColour(params, false, a.bg & 7);
+    pen.bg = a.bg;
+    return "\x1b[" + params + 'm';
 }
+
+void Renderer::setPen(const Cell& cell, std::string& out) { out += sgr(cell, pen_); }
 
 void Renderer::put(const Cell& cell, std::string& out) {
     setPen(cell, out);
@@ -121,48 +183,156 @@ void Renderer::put(const Cell& cell, std::string& out) {
     ++stats_.cellsWritten;
 }
 
-void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out) {
-    if (cursorKnown_ && row_ == row && col_ == col) return;
-    std::string best = cup(row, col);
-    auto consider = [&best](std::string_view prefix, int forward) {
-        std::string s(prefix);
-        if (forward > 0) s += relative(forward, 'C');
+// The cheapest move along a row from a known column `from` to `to`: BS, CUB,
+// CUF, tabs (never from column 73 on, where a wider window's next stop lies
+// past the game) and a step from the stop, or the column itself.
+std::string Renderer::across(int from, int to) const {
+    if (from == to) return "";
+    auto step = [](int n) {  // n > 0 forward, n < 0 back
+        if (n > 0) return relative(n, 'C');
+        return -n <= 3 ? std::string(static_cast<std::size_t>(-n), '\b') : relative(-n, 'D');
+    };
+    std::string best = step(to - from);
+    auto consider = [&best](std::string s) {
         if (s.size() < best.size()) best = std::move(s);
     };
-    if (cursorKnown_) {
-        // Column 81 is the pending wrap of an 80-column terminal or the 81st
-        // column of a wider one: only a carriage return or an absolute
-        // column is sure from there.
-        bool colKnown = col_ <= kCols;
-        if (row_ == row && colKnown && col < col_) consider(col_ - col == 1 ? "\b" : relative(col_ - col, 'D'), 0);
-        if (row_ == row && colKnown && col > col_) consider("", col - col_);
-        if (row_ == row) consider("\r", col - 1);
-        if (row_ == row && col > 1) consider(column("", col), 0);
-        if (row == row_ + 1) {
-            consider("\r\n", col - 1);
-            if (col > 1) consider(column("\n", col), 0);
-            if (colKnown && col >= col_) consider("\n", col - col_);
-        }
-        // Rewriting a short stretch of unchanged cells can beat any move.
-        if (row_ == row && colKnown && col > col_) {
-            std::size_t bytes = 0;
-            bool cheaper = true;
-            for (int c = col_; c < col && cheaper; ++c) {
-                const Cell& cell = screen.cell(row, c);
-                bytes += glyphBytes(cell);
-                cheaper = penFits(cell) && bytes <= best.size();
-            }
-            if (cheaper) {
-                for (int c = col_; c < col; ++c) put(screen.cell(row, c), out);
-                return;
-            }
+    consider(column("", to));
+    if (traits_.tabs) {
+        std::string tabs;
+        for (int stop = from; stop < 73 && tabs.size() < best.size();) {
+            stop = (stop - 1) / 8 * 8 + 9;
+            tabs += '\t';
+            consider(tabs + (stop == to ? "" : step(to - stop)));
+            if (stop >= to) break;
         }
     }
+    return best;
+}
+
+// The cheapest move from the cursor to (row, col), rewriting apart. With
+// `glyphNext` a glyph is printed there next, so the wrap from column 80 to the
+// next row's first column may serve.
+std::string Renderer::moveString(int row, int col, bool glyphNext) const {
+    if (cursorKnown_ && row_ == row && col_ == col) return "";
+    std::string best = cup(row, col);
+    if (!cursorKnown_) return best;
+    // Column 81 is the pending wrap of an 80-column terminal or the 81st
+    // column of a wider one: only a carriage return or an absolute column is
+    // sure from there, or the wrap itself where the window is 80 wide.
+    const bool colKnown = col_ <= kCols;
+    if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == row_ + 1 && col == 1 && row_ < kRows)
+        return "";
+    auto consider = [&best](std::string s) {
+        if (s.size() < best.size()) best = std::move(s);
+    };
+    // Down by LF (the terminal never scrolls: the target is on the screen),
+    // CUD or the row; up by RI, CUU or the row. All keep the column.
+    std::string verticals[3];
+    const int d = row - row_;
+    if (d > 0) {
+        verticals[0] = d <= 4 ? std::string(static_cast<std::size_t>(d), '\n') : "";
+        verticals[1] = relative(d, 'B');
+    } else if (d < 0) {
+        for (int i = 0; i < -d && i < 2; ++i) verticals[0] += "\x1bM";
+        if (-d > 2) verticals[0].clear();
+        verticals[1] = relative(-d, 'A');
+    }
+    if (d != 0) verticals[2] = "\x1b[" + std::to_string(row) + 'd';
+    for (const std::string& v : verticals) {
+        if (d != 0 && v.empty()) continue;
+        if (colKnown) consider(v + across(col_, col));
+        consider("\r" + v + across(1, col));
+        if (col > 1) consider(column(v, col));
+        if (d == 0) break;
+    }
+    return best;
+}
+
+// The bytes of rewriting the cells of `row` from the cursor up to `col`
+// (unchanged ones, with the pen as it is), or more than `limit` if that is
+// not possible or costs more.
+std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const {
+    if (!cursorKnown_ || row_ != row || col_ > kCols || col <= col_) return limit + 1;
+    std::size_t bytes = 0;
+    for (int c = col_; c < col; ++c) {
+        const Cell& cell = screen.cell(row, c);
+        bytes += glyphBytes(cell);
+        if (!penFits(cell) || bytes > limit) return limit + 1;
+    }
+    return bytes;
+}
+
+void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext) {
+    if (cursorKnown_ && row_ == row && col_ == col) return;
+    std::string best = moveString(row, col, glyphNext);
+    // Rewriting a short stretch of unchanged cells can beat any move.
+    if (rewriteBytes(screen, row, col, best.size()) <= best.size()) {
+        for (int c = col_; c < col; ++c) put(screen.cell(row, c), out);
+        return;
+    }
     out += best;
+    moved_ = true;
     row_ = row;
     col_ = col;
     cursorKnown_ = true;
-    moved_ = true;
+}
+
+// The first cell of `s` that still looks different (erasing may have made
+// the others), or 0.
+int Renderer::firstToDraw(const Screen& screen, const Stretch& s) const {
+    for (int c = s.col; c <= s.end; ++c)
+        if (shown_[static_cast<std::size_t>((s.row - 1) * kCols + (c - 1))] != appearance(screen.cell(s.row, c)))
+            return c;
+    return 0;
+}
+
+// What reaching `s` from here costs: the move and the colour change.
+std::size_t Renderer::approachBytes(const Screen& screen, const Stretch& s) const {
+    const int c = firstToDraw(screen, s);
+    if (c == 0) return 0;
+    const bool erase = blankRun(screen, s.row, c) > 0;
+    std::size_t bytes = moveString(s.row, c, !erase).size();
+    bytes = std::min(bytes, rewriteBytes(screen, s.row, c, bytes));
+    Pen pen = pen_;
+    return bytes + sgr(screen.cell(s.row, c), pen).size();
+}
+
+void Renderer::draw(const Screen& screen, const Stretch& s, std::string& out) {
+    for (int c = s.col; c <= s.end; ++c) {
+        const Cell want = appearance(screen.cell(s.row, c));
+        Cell& have = shown_[static_cast<std::size_t>((s.row - 1) * kCols + (c - 1))];
+        if (have == want) continue;
+        const int n = blankRun(screen, s.row, c);
+        moveTo(s.row, c, screen, out, n == 0);
+        if (n > 0) {
+            // Erasing leaves the cursor where it is.
+            setPen(screen.cell(s.row, c), out);
+            out += relative(n, 'X');
+            std::fill_n(&have, n, want);
+            stats_.cellsErased += static_cast<std::uint64_t>(n);
+            c += n - 1;
+            continue;
+        }
+        put(screen.cell(s.row, c), out);
+        have = want;
+    }
+}
+
+// The stretches drawn each time the one cheapest to reach from where the
+// last one ended (a box's edges go down their columns by LF and BS).
+void Renderer::drawNearestFirst(const Screen& screen, std::vector<Stretch> left, std::string& out) {
+    while (!left.empty()) {
+        std::size_t pick = 0, least = SIZE_MAX;
+        for (std::size_t i = 0; i < left.size() && least > 0; ++i) {
+            const std::size_t bytes = approachBytes(screen, left[i]);
+            if (bytes < least) {
+                least = bytes;
+                pick = i;
+            }
+        }
+        draw(screen, left[pick], out);
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
 }
 
 void Renderer::render(const Screen& screen, std::string& out) {
@@ -182,31 +352,36 @@ void Renderer::render(const Screen& screen, std::string& out) {
     }
     const std::uint64_t written = stats_.cellsWritten + stats_.cellsErased;
     moved_ = false;
-    for (int r = 1; r <= kRows; ++r) {
+    std::vector<Stretch> stretches;
+    for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
-            Cell want = appearance(screen.cell(r, c));
-            Cell& have = shown_[static_cast<std::size_t>((r - 1) * kCols + (c - 1))];
-            if (have == want) continue;
-            moveTo(r, c, screen, body);
-            if (int n = blankRun(screen, r, c); n > 0) {
-                // Erasing leaves the cursor where it is.
-                setPen(screen.cell(r, c), body);
-                body += relative(n, 'X');
-                std::fill_n(&have, n, want);
-                stats_.cellsErased += static_cast<std::uint64_t>(n);
-                c += n - 1;
-                continue;
-            }
-            put(screen.cell(r, c), body);
-            have = want;
+            if (shown_[static_cast<std::size_t>((r - 1) * kCols + (c - 1))] == appearance(screen.cell(r, c))) continue;
+            if (!stretches.empty() && stretches.back().row == r && stretches.back().end == c - 1) ++stretches.back().end;
+            else stretches.push_back({r, c, c});
         }
+    // Reading order, or nearest first where that comes out shorter.
+    if (stretches.size() > 2) {
+        Renderer nearest = *this;
+        std::string other = body;
+        nearest.drawNearestFirst(screen, stretches, other);
+        for (const Stretch& s : stretches) draw(screen, s, body);
+        if (other.size() < body.size()) {
+            *this = std::move(nearest);
+            body = std::move(other);
+        }
+    } else {
+        for (const Stretch& s : stretches) draw(screen, s, body);
     }
     stats_.cellsElided += kRows * kCols - (stats_.cellsWritten + stats_.cellsErased - written);
-    // The cursor is hidden while it travels across the drawing; a change made
-    // right where it stands and ending where it is to be shown (the echo of
-    // a typed key) needs no hiding.
+    // A shown cursor is hidden while it travels across a drawing that may
+    // reach the terminal in pieces: a frame of up to 4 KiB written at once
+    // comes to it in one read (a pseudo-terminal passes it whole, SSH in one
+    // packet), and terminals paint once they have taken in what they read,
+    // with the cursor where the frame leaves it.
+    constexpr std::size_t kOneRead = 4096;
     bool inPlace = !moved_ && screen.cursorVisible() && row_ == screen.cursorRow() && col_ == screen.cursorCol();
-    if (!body.empty() && !inPlace) cursorShown(false, out);
+    if (!body.empty() && !inPlace && (cursorVisible_ != 1 || !screen.cursorVisible() || body.size() > kOneRead))
+        cursorShown(false, out);
     out += body;
     if (screen.cursorVisible()) {
         moveTo(screen.cursorRow(), screen.cursorCol(), screen, out);

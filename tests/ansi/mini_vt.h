@@ -3,7 +3,10 @@
 // flags anything else, so a test can check what a player would see. Erasing
 // paints the current background only where the terminal is made with
 // background-colour erase; elsewhere it paints the default colour, as GNU
-// screen does.
+// screen does. Tab stops are every 8 columns; printing past the last column
+// wraps to the next row (scrolling at the bottom, which tests count). A blank
+// written or erased while blink is on is flagged: terminals that show blink
+// as a bright background paint it as a grey patch.
 #pragma once
 
 #include <array>
@@ -17,11 +20,40 @@ namespace vorskala::test {
 
 class MiniVt {
 public:
+    // A colour as the terminal shows it: -1 its default, 0-15 an entry of its
+    // own palette (ANSI order: 1 red, 4 blue, 8-15 bright), or kRgb | 0xRRGGBB
+    // an exact value (direct colour, or the 256-colour palette's fixed part).
+    static constexpr int kRgb = 1 << 24;
+    using Palette = std::array<int, 16>;  // what each PC colour should show as
+
     struct VtCell {
         char32_t cp = U'?';  // the start state is garbage: a repaint must cover it
         int fg = -1, bg = -1;
         bool blink = false;
     };
+
+    // SGR 30-37/90-97 and 40-47: the PC order mapped to ANSI's.
+    static Palette terminalColours() { return {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}; }
+    // The PC's own 16, as the browser edition paints them.
+    static Palette exactColours() {
+        constexpr int rgb[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                                 0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+        Palette p{};
+        for (int i = 0; i < 16; ++i) p[static_cast<std::size_t>(i)] = kRgb | rgb[i];
+        return p;
+    }
+    // Entry n of xterm's 256-colour palette: 0-15 the terminal's own, then a
+    // 6x6x6 cube and a ramp of 24 greys, whose values are fixed.
+    static int paletteEntry(int n) {
+        if (n < 16) return n;
+        if (n >= 232) {
+            const int g = 8 + 10 * (n - 232);
+            return kRgb | g << 16 | g << 8 | g;
+        }
+        constexpr int level[6] = {0, 95, 135, 175, 215, 255};
+        n -= 16;
+        return kRgb | level[n / 36] << 16 | level[n / 6 % 6] << 8 | level[n % 6];
+    }
 
     MiniVt() = default;
     explicit MiniVt(bool backgroundErase) : backgroundErase_(backgroundErase) {}
@@ -40,17 +72,18 @@ public:
     const std::string& unexpected() const { return unexpected_; }
 
     // Where the terminal differs from what the model asks for ("" if nowhere).
-    std::string differenceFrom(const Screen& s) const {
-        static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    // The colours are what `palette` says each PC colour shows as.
+    std::string differenceFrom(const Screen& s, const Palette& palette = terminalColours()) const {
         for (int r = 1; r <= kRows; ++r)
             for (int c = 1; c <= kCols; ++c) {
                 const Cell& want = s.cell(r, c);
                 const VtCell& have = at(r, c);
                 bool blank = want.ch == ' ' || want.ch == 0 || want.ch == 0xFF;
                 char32_t cp = blank ? U' ' : kCp437ToUnicode[want.ch];
-                int fg = want.attr.fg < 8 ? 30 + kAnsi[want.attr.fg] : 90 + kAnsi[want.attr.fg - 8];
-                bool same = have.cp == cp && have.bg == 40 + kAnsi[want.attr.bg & 7] &&
-                            (blank || (have.fg == fg && have.blink == want.attr.blink));
+                const int fg = palette[want.attr.fg & 15u], bg = palette[want.attr.bg & 7u];
+                // A blank shows no foreground, and must not blink.
+                bool same = have.cp == cp && have.bg == bg &&
+                            (blank ? !have.blink : have.fg == fg && have.blink == want.attr.blink);
                 if (!same)
                     return "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows U+" +
                            std::to_string(static_cast<unsigned>(have.cp)) + " fg " + std::to_string(have.fg) +
@@ -64,7 +97,13 @@ private:
         if (state_ == 1) {  // after Esc
             state_ = b == '[' ? 2 : 0;
             params_.clear();
-            if (b != '[') unexpected("ESC " + std::string(1, static_cast<char>(b)));
+            if (b == 'M') {  // reverse index; the renderer never asks for it on the top row
+                if (row_ == 0) unexpected("RI on the top row");
+                else --row_;
+                pending_ = false;
+            } else if (b != '[') {
+                unexpected("ESC " + std::string(1, static_cast<char>(b)));
+            }
             return;
         }
         if (state_ == 2) {
@@ -86,6 +125,10 @@ private:
             case '\r': col_ = 0; pending_ = false; return;
             case '\n': lineFeed(); return;
             case '\b': if (col_ > 0 && !pending_) --col_; pending_ = false; return;
+            case '\t':
+                if (pending_) return unexpected("tab at the pending wrap");
+                col_ = col_ / 8 * 8 + 8 > kCols - 1 ? kCols - 1 : col_ / 8 * 8 + 8;
+                return;
             case '\a': ++bells_; return;
             default: break;
         }
@@ -120,12 +163,17 @@ private:
             case 'C': col_ += param(0, 1); pending_ = false; clampCursor(); return;
             case 'D': col_ -= param(0, 1); pending_ = false; clampCursor(); return;
             case 'G': col_ = param(0, 1) - 1; pending_ = false; clampCursor(); return;
+            case 'A': row_ -= param(0, 1); pending_ = false; clampCursor(); return;
+            case 'B': row_ += param(0, 1); pending_ = false; clampCursor(); return;
+            case 'd': row_ = param(0, 1) - 1; pending_ = false; clampCursor(); return;
             case 'J':
                 if (param(0, 0) != 2) return unexpected("CSI " + params_ + "J");
+                if (pen_.blink) unexpected("an erase while blink is on");
                 for (auto& c : cells_) c = VtCell{U' ', pen_.fg, backgroundErase_ ? pen_.bg : -1, false};
                 return;
             case 'X': {  // erase characters; the cursor stays
                 if (pending_) return unexpected("CSI X at the pending wrap");
+                if (pen_.blink) unexpected("an erase while blink is on");
                 const int n = param(0, 1);
                 for (int c = col_; c < col_ + n && c < kCols; ++c)
                     cells_[static_cast<std::size_t>(row_ * kCols + c)] =
@@ -144,9 +192,27 @@ private:
             if (p == 0) pen_ = VtCell{U' ', -1, -1, false};
             else if (p == 5) pen_.blink = true;
             else if (p == 25) pen_.blink = false;
-            else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) pen_.fg = p;
-            else if (p >= 40 && p <= 47) pen_.bg = p;
-            else unexpected("SGR " + std::to_string(p));
+            else if (p >= 30 && p <= 37) pen_.fg = p - 30;
+            else if (p >= 90 && p <= 97) pen_.fg = p - 90 + 8;
+            else if (p >= 40 && p <= 47) pen_.bg = p - 40;
+            else if (p == 38 || p == 48) {
+                int& to = p == 38 ? pen_.fg : pen_.bg;
+                const int kind = param(++i, -1);
+                if (kind == 5) {
+                    const int n = param(++i, -1);
+                    if (n < 0 || n > 255) return unexpected("SGR " + params_);
+                    to = paletteEntry(n);
+                } else if (kind == 2) {
+                    const int r = param(i + 1, -1), g = param(i + 2, -1), b = param(i + 3, -1);
+                    i += 3;
+                    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return unexpected("SGR " + params_);
+                    to = kRgb | r << 16 | g << 8 | b;
+                } else {
+                    return unexpected("SGR " + params_);
+                }
+            } else {
+                unexpected("SGR " + std::to_string(p));
+            }
         }
     }
 
@@ -168,6 +234,7 @@ private:
     }
 
     void print(char32_t cp) {
+        if (cp == U' ' && pen_.blink) unexpected("a blank written while blink is on");
         if (pending_) {
             col_ = 0;
             lineFeed();

@@ -192,15 +192,14 @@ INSTANTIATE_TEST_SUITE_P(All, Colours, ::testing::Values(
 ));
 
 TEST(Renderer, BlinkIsTurnedOffAgain) {
+    // The last cell of a repaint blinks, so the pen still does.
     Painted p;
     Screen s;
-    s.setColor(28);
-    s.printText("K");
+    s.cell(25, 80) = Cell{'K', Attr{12, 0, true}};
     p.render(s);
-    s.setColor(12);
-    s.moveCursor(1, 1);
-    s.printText("K");
-    EXPECT_EQ(p.render(s), "\x1b[H\x1b[25mK");
+    s.cell(25, 80) = Cell{'K', Attr{12, 0, false}};
+    EXPECT_EQ(p.render(s), "\x1b[80G\x1b[25mK");
+    expectShows(p, s);
 }
 
 TEST(Renderer, BlanksShowOnlyTheirBackground) {
