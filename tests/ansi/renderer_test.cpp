@@ -259,11 +259,21 @@ TEST(Renderer, CursorShowsAtTheModelsCursor) {
     EXPECT_EQ(p.vt.cursorRow(), 1);
     EXPECT_EQ(p.vt.cursorCol(), 37);
 
-    // Drawing with the cursor shown hides it first, then puts it back.
+    // A drawing that reaches the terminal at once leaves the cursor shown:
+    // the terminal paints it where the frame leaves it.
     s.moveCursor(10, 1);
     s.printText("x");
     s.placeCursor(1, 37);
-    EXPECT_EQ(p.render(s), "\x1b[?25l\x1b[10Hx\x1b[1;37H\x1b[?25h");
+    EXPECT_EQ(p.render(s), "\x1b[10Hx\x1b[1;37H");
+    // One that may come in pieces (over 4 KiB) hides it first, then puts it back.
+    Screen full = s;
+    for (int r = 2; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) full.cell(r, c) = Cell{0xDB, Attr{static_cast<std::uint8_t>(1 + (c & 1)), 0, false}};
+    std::string big = p.render(full);
+    EXPECT_GT(big.size(), 4096u);
+    EXPECT_EQ(big.rfind("\x1b[?25l", 0), 0u);
+    EXPECT_EQ(big.substr(big.size() - 13), "\x1b[1;37H\x1b[?25h");
+    p.render(s);
 
     // A key echoed where the cursor stands: no hiding, no moving.
     s.setColor(7, 0);
