@@ -66,6 +66,7 @@ public:
     int cursorRow() const { return row_ + 1; }
     int cursorCol() const { return col_ + 1; }
     bool cursorVisible() const { return cursorVisible_; }
+    bool blinking() const { return pen_.blink; }  // what a glyph written now would do
     int scrolls() const { return scrolls_; }
     int bells() const { return bells_; }
     // The first sequence or byte the emulator did not expect ("" if none).

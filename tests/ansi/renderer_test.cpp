@@ -7,8 +7,9 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
+#include "../../bench/perf_route.h"
 #include "ansi/mini_vt.h"
+#include "console/cp437.h"
 
 namespace vorskala {
 namespace {
@@ -423,6 +424,182 @@ TEST(Renderer, ShortBlankRunsAreWrittenNotErased) {
     const std::string& out = p.render(s);
     EXPECT_EQ(out.find('X'), std::string::npos) << out;
     expectShows(p, s);
+}
+
+// The 256-colour entries nearest to the PC's 16, worked out by hand from the
+// cube's levels (0, 95, 135, 175, 215, 255) and the grey ramp (8 + 10 n).
+constexpr int kNearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+MiniVt::Palette expectedColours(ColourMode mode) {
+    if (mode == ColourMode::terminal) return MiniVt::terminalColours();
+    if (mode == ColourMode::direct) return MiniVt::exactColours();
+    MiniVt::Palette p{};
+    for (int i = 0; i < 16; ++i) p[static_cast<std::size_t>(i)] = MiniVt::paletteEntry(kNearest256[i]);
+    return p;
+}
+
+struct ModeCase {
+    ColourMode mode;
+    const char* brownOnBlue;  // the SGR from grey on black
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << static_cast<int>(c.mode); }
+
+class ColourModes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ColourModes, EveryColourShowsAsTheModeNamesIt) {
+    const ModeCase& c = GetParam();
+    for (bool erases : {false, true}) {
+        Painted p;
+        p.renderer = Renderer(erases, c.mode);
+        p.vt = MiniVt(erases);
+        Screen s;
+        p.render(s);
+        // Every foreground on every background, and blinking.
+        for (int fg = 0; fg < 16; ++fg)
+            for (int bg = 0; bg < 8; ++bg) {
+                s.cell(1 + fg, 1 + bg * 2) = Cell{'A', Attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), false}};
+                s.cell(1 + fg, 2 + bg * 2) = Cell{0xDB, Attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), true}};
+                s.cell(18 + bg % 4, 20 + fg + 16 * (bg / 4)) = Cell{' ', Attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), true}};
+            }
+        p.render(s);
+        EXPECT_EQ(p.vt.differenceFrom(s, expectedColours(c.mode)), "");
+        EXPECT_EQ(p.vt.unexpected(), "");
+        // Drawn again, nothing; a repaint shows the same.
+        EXPECT_EQ(p.render(s), "");
+        p.renderer.invalidate();
+        p.render(s);
+        EXPECT_EQ(p.vt.differenceFrom(s, expectedColours(c.mode)), "");
+    }
+    // One brown letter on blue after grey on black: both colours in one SGR.
+    Painted p;
+    p.renderer = Renderer(false, c.mode);
+    Screen s;
+    s.cell(25, 80) = Cell{'a', Attr{7, 0, false}};
+    p.render(s);
+    s.cell(1, 2) = Cell{'b', Attr{6, 1, false}};
+    EXPECT_EQ(p.render(s), std::string("\x1b[1;2H\x1b[") + c.brownOnBlue + "mb");
+}
+
+TEST_P(ColourModes, ColoursChangeOnlyWhereTheColourChanges) {
+    const ModeCase& c = GetParam();
+    Painted p;
+    p.renderer = Renderer(false, c.mode);
+    Screen s;
+    p.render(s);
+    s.moveCursor(3, 1);
+    s.setColor(6, 1);
+    s.printText("ruskea sininen");  // blanks between take the pen as it is
+    s.setColor(14, 1);
+    s.printText(" keltainen");
+    const std::string out = p.render(s);
+    std::size_t sgrs = 0;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < out.size() && out[end] >= 0x30 && out[end] <= 0x3F) ++end;
+        sgrs += end < out.size() && out[end] == 'm';
+    }
+    EXPECT_EQ(sgrs, 2u) << out;
+    EXPECT_EQ(p.vt.differenceFrom(s, expectedColours(c.mode)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ColourModes, ::testing::Values(
+    ModeCase{ColourMode::terminal, "33;44"},
+    ModeCase{ColourMode::palette256, "38;5;130;48;5;19"},
+    ModeCase{ColourMode::direct, "38;2;170;85;0;48;2;0;0;170"}
+));
+
+TEST(Renderer, ThePaletteEntriesAreTheNearestFixedOnes) {
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(nearestPaletteEntry(c), kNearest256[c]) << "PC colour " << c;
+}
+
+TEST(Renderer, ABlankIsNeverWrittenOrErasedWhileBlinkIsOn) {
+    // A blinking word with blanks between its letters and a blank run after
+    // it: terminals that show blink as a bright background would paint those
+    // blanks grey. The emulator flags any blank sent while blink is on.
+    for (bool erases : {false, true}) {
+        Painted p(erases, erases);
+        Screen s;
+        p.render(s);
+        s.moveCursor(5, 1);
+        s.setColor(28, 1);  // blinking light red on blue
+        s.printText("V O R S K A L A");
+        s.printText(std::string(30, ' '));
+        s.printText("!");
+        const std::string& out = p.render(s);
+        expectShows(p, s);
+        EXPECT_NE(out.find("5"), std::string::npos) << out;
+    }
+}
+
+// The frames of a game replayed from its keys, from the name prompt to the
+// end of the program.
+std::vector<Screen> framesOf(const std::vector<bench::TimedKey>& keys) {
+    VirtualClock clock;
+    bench::ReplayTerminal terminal(clock, keys, true);
+    RecordedSpeaker speaker;
+    Console console(terminal, clock, speaker);
+    Game game(console);
+    try {
+        runScenes(game, nameEntry);
+    } catch (const ProgramEnd&) {
+    } catch (const ScriptExhausted&) {
+    }
+    return std::move(terminal.frames);
+}
+
+std::vector<Screen> quitGame() {
+    test::Session s;
+    bench::RoutePlayer p(s, true);
+    s.start();
+    p.run(0);
+    p.enter("Matti");
+    p.enter("pois");  // the credits, the last screen
+    p.settle();
+    return framesOf(p.keys());
+}
+
+TEST(Renderer, WholeGamesShowEveryFrameInEveryModeWithNoBlankBlinking) {
+    const struct {
+        const char* what;
+        std::vector<Screen> frames;
+    } games[] = {{"the winning game", framesOf(bench::winningKeys(true))}, {"the game left by pois", quitGame()}};
+    const struct {
+        const char* what;
+        TerminalTraits traits;
+        int width;
+    } terminals[] = {
+        {"screen: spaces, the terminal's colours", {false, ColourMode::terminal, true, true}, 80},
+        {"xterm-256color: erasing, the palette", {true, ColourMode::palette256, true, true}, 80},
+        {"direct colour in a wider window", {true, ColourMode::direct, true, true}, 0},
+        {"no tabs, no wrap", {false, ColourMode::direct, false, false}, 80},
+    };
+    for (const auto& g : games) {
+        ASSERT_GT(g.frames.size(), 10u) << g.what;
+        bool blinked = false;
+        for (const auto& t : terminals) {
+            SCOPED_TRACE(std::string(g.what) + ", " + t.what);
+            Renderer renderer(t.traits);
+            renderer.setWindowWidth(t.width);
+            MiniVt vt(t.traits.backgroundErase);
+            std::string out;
+            for (std::size_t i = 0; i < g.frames.size(); ++i) {
+                out.clear();
+                renderer.render(g.frames[i], out);
+                vt.feed(out);
+                blinked = blinked || vt.blinking();
+                ASSERT_EQ(vt.unexpected(), "") << "frame " << i;
+                ASSERT_EQ(vt.differenceFrom(g.frames[i], expectedColours(t.traits.colours)), "") << "frame " << i;
+                ASSERT_EQ(vt.scrolls(), 0) << "frame " << i;
+            }
+            out.clear();
+            renderer.leave(out);
+            vt.feed(out);
+            EXPECT_FALSE(vt.blinking()) << "blink left on for the shell";
+            EXPECT_EQ(vt.unexpected(), "");
+        }
+        EXPECT_TRUE(blinked) << g.what << ": the game's blinking is drawn";
+    }
 }
 
 }  // namespace
