@@ -1,13 +1,17 @@
 // What changed from one frame to the next, in cells and in the UTF-8 bytes
 // those cells take. The headline counts the cells a player can tell apart
-// (the renderer's own appearance: a blank shows its background only), the
-// least any terminal output can send for the change; the second count takes
-// every cell whose value changed, a blank whose foreground alone changed too.
+// (the renderer's own appearance: a blank shows its background only): the
+// glyphs any output that writes each of them once must send. It is not the
+// least any output could send (erasing makes blanks for fewer bytes than
+// spaces); the second count takes every cell whose value changed, a blank
+// whose foreground alone changed too.
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "console/ansi/renderer.h"
 #include "console/screen.h"
@@ -18,7 +22,7 @@ struct Change {
     std::uint64_t cells = 0, bytes = 0;            // cells that look different
     std::uint64_t valueCells = 0, valueBytes = 0;  // cells whose value changed
     // Stretches of a row that look different, joined across gaps of up to 3
-    // bytes (no cursor move is shorter): each needs a move of its own.
+    // bytes: each needs a move of its own.
     std::uint64_t runs = 0;
     Change& operator+=(const Change& o) {
         runs += o.runs;
@@ -52,6 +56,104 @@ inline Change changeOf(const Screen* before, const Screen& now) {
         }
     }
     return ch;
+}
+
+// A reference for a renderer that writes blanks as spaces (no erasing): the
+// frames' cells that look different, drawn in reading order, each stretch of
+// them reached from the end of the one before by the cheapest of the moves
+// screen and tmux declare (CUP, HPA, VPA, CUF, CUB, CUU, CUD, CR, LF, BS, RI,
+// tab stops every 8 columns, the wrap from column 80 to the next row) or by
+// reprinting the unchanged cells between at 1 byte each, plus a change of the
+// cursor's visibility (6 bytes) where the model's changes and the colours
+// (SGR 30-37, 90-97, 40-47, 5, 25) where the next glyph needs others. Block
+// glyphs take 3 bytes to reprint, and drawing in another order can need
+// fewer moves, so a renderer can come in under it; it shows how much of what
+// is sent goes to reaching the cells.
+struct Bound {
+    std::uint64_t glyphs = 0, moves = 0, colours = 0, cursor = 0;
+    std::uint64_t total() const { return glyphs + moves + colours + cursor; }
+};
+
+namespace detail {
+
+inline int digits(int n) { return n < 10 ? 1 : 2; }
+inline int csi(int n) { return 3 + (n == 1 ? 0 : digits(n)); }  // CSI n X, the 1 left out
+
+// Along a row from a known column.
+inline int across(int from, int to) {
+    if (from == to) return 0;
+    int best = 3 + digits(to);  // HPA
+    if (to < from) best = std::min({best, from - to, csi(from - to)});
+    if (to > from) best = std::min(best, csi(to - from));
+    int tabs = 0;
+    for (int stop = from; stop < 73;) {
+        stop = (stop - 1) / 8 * 8 + 9;
+        ++tabs;
+        const int rest = stop == to ? 0 : stop < to ? csi(to - stop) : std::min(stop - to, csi(stop - to));
+        best = std::min(best, tabs + rest);
+        if (stop >= to) break;
+    }
+    return best;
+}
+
+// From (r0, c0) (c0 81: the pending wrap) to (r, c); the unchanged cells of
+// the same row between may be reprinted at 1 byte each.
+inline int arrival(int r0, int c0, int r, int c) {
+    if (r0 == r && c0 == c) return 0;
+    int best = 3 + (r == 1 && c == 1 ? 0 : digits(r)) + (c == 1 ? 0 : 1 + digits(c));  // CUP
+    const bool known = c0 <= kCols;
+    if (r == r0 && known && c > c0) best = std::min(best, c - c0);
+    if (!known && r == r0 + 1) best = std::min(best, c - 1);  // the wrap, then reprinting
+    const int d = r - r0;
+    int v = 0;
+    if (d > 0) v = std::min({d, csi(d), 3 + digits(r)});
+    if (d < 0) v = std::min({-2 * d, csi(-d), 3 + digits(r)});
+    if (known) best = std::min(best, v + across(c0, c));
+    best = std::min({best, v + 1 + across(1, c), v + 3 + digits(c)});
+    return best;
+}
+
+}  // namespace detail
+
+inline Bound boundOf(const std::vector<Screen>& frames) {
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    Bound b;
+    int row = 1, col = 1;
+    int fg = -1, bg = -1, blink = -1;
+    bool shown = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Screen& now = frames[i];
+        const Screen* before = i == 0 ? nullptr : &frames[i - 1];
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 1; c <= kCols; ++c) {
+                const Cell& cell = now.cell(r, c);
+                if (before && !looksDifferent(cell, before->cell(r, c))) continue;
+                b.moves += static_cast<std::uint64_t>(detail::arrival(row, col, r, c));
+                const bool blank = appearance(cell).ch == ' ';
+                int codes = 0, bytes = 0;
+                auto change = [&](int& have, int want, int code) {
+                    if (have == want) return;
+                    have = want;
+                    ++codes;
+                    bytes += code < 10 ? 1 : 2;
+                };
+                change(bg, cell.attr.bg & 7, 40 + kAnsi[cell.attr.bg & 7]);
+                if (!blank) change(fg, cell.attr.fg, cell.attr.fg < 8 ? 30 : 90);
+                if (!blank || blink == 1) change(blink, !blank && cell.attr.blink, blank || !cell.attr.blink ? 25 : 5);
+                if (codes) b.colours += static_cast<std::uint64_t>(3 + bytes + codes - 1);
+                b.glyphs += glyphBytes(cell);
+                row = r;
+                col = c + 1;
+            }
+        if (now.cursorVisible()) {
+            b.moves += static_cast<std::uint64_t>(detail::arrival(row, col, now.cursorRow(), std::min(now.cursorCol(), kCols)));
+            row = now.cursorRow();
+            col = std::min(now.cursorCol(), kCols);
+        }
+        if (i == 0 || now.cursorVisible() != shown) b.cursor += 6;
+        shown = now.cursorVisible();
+    }
+    return b;
 }
 
 // `sent` bytes against the change: "N.NNN x" the cells that look different.

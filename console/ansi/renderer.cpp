@@ -213,14 +213,20 @@ std::string Renderer::across(int from, int to) const {
 // `glyphNext` a glyph is printed there next, so the wrap from column 80 to the
 // next row's first column may serve.
 std::string Renderer::moveString(int row, int col, bool glyphNext) const {
-    if (cursorKnown_ && row_ == row && col_ == col) return "";
+    if (!cursorKnown_) return cup(row, col);
+    return moveString(row_, col_, row, col, glyphNext);
+}
+
+// The same from (fromRow, fromCol).
+std::string Renderer::moveString(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
+    if (fromRow == row && fromCol == col) return "";
     std::string best = cup(row, col);
-    if (!cursorKnown_) return best;
+    
     // Column 81 is the pending wrap of an 80-column terminal or the 81st
     // column of a wider one: only a carriage return or an absolute column is
     // sure from there, or the wrap itself where the window is 80 wide.
-    const bool colKnown = col_ <= kCols;
-    if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == row_ + 1 && col == 1 && row_ < kRows)
+    const bool colKnown = fromCol <= kCols;
+    if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == fromRow + 1 && col == 1 && fromRow < kRows)
         return "";
     auto consider = [&best](std::string s) {
         if (s.size() < best.size()) best = std::move(s);
@@ -228,7 +234,7 @@ std::string Renderer::moveString(int row, int col, bool glyphNext) const {
     // Down by LF (the terminal never scrolls: the target is on the screen),
     // CUD or the row; up by RI, CUU or the row. All keep the column.
     std::string verticals[3];
-    const int d = row - row_;
+    const int d = row - fromRow;
     if (d > 0) {
         verticals[0] = d <= 4 ? std::string(static_cast<std::size_t>(d), '\n') : "";
         verticals[1] = relative(d, 'B');
@@ -240,7 +246,7 @@ std::string Renderer::moveString(int row, int col, bool glyphNext) const {
     if (d != 0) verticals[2] = "\x1b[" + std::to_string(row) + 'd';
     for (const std::string& v : verticals) {
         if (d != 0 && v.empty()) continue;
-        if (colKnown) consider(v + across(col_, col));
+        if (colKnown) consider(v + across(fromCol, col));
         consider("\r" + v + across(1, col));
         if (col > 1) consider(column(v, col));
         if (d == 0) break;
@@ -319,21 +325,112 @@ void Renderer::draw(const Screen& screen, const Stretch& s, std::string& out) {
 }
 
 // The stretches drawn each time the one cheapest to reach from where the
-// last one ended (a box's edges go down their columns by LF and BS).
-void Renderer::drawNearestFirst(const Screen& screen, std::vector<Stretch> left, std::string& out) {
+// last one ended (a box's edges go down their columns by LF and BS). Returns
+// the order they were drawn in.
+std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
+                                                    std::string& out) {
+    std::vector<std::size_t> left(stretches.size()), order;
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
     while (!left.empty()) {
         std::size_t pick = 0, least = SIZE_MAX;
         for (std::size_t i = 0; i < left.size() && least > 0; ++i) {
-            const std::size_t bytes = approachBytes(screen, left[i]);
+            const std::size_t bytes = approachBytes(screen, stretches[left[i]]);
             if (bytes < least) {
                 least = bytes;
                 pick = i;
             }
         }
-        draw(screen, left[pick], out);
+        draw(screen, stretches[left[pick]], out);
+        order.push_back(left[pick]);
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
     }
+    return order;
 }
+
+// `order` improved by moving single stretches to where they cost least to
+// reach and leave, by an estimate of the moves and colour changes between
+// stretches (erasing not counted).
+void Renderer::improveOrder(const Screen& screen, const std::vector<Stretch>& stretches,
+                            std::vector<std::size_t>& order) const {
+    const std::size_t n = stretches.size(), start = n;
+    // The pen each stretch leaves behind, and the bytes from the end of each
+    // (and from the cursor now, `start`) to the beginning of each.
+    std::vector<Pen> after(n + 1, pen_);
+    for (std::size_t i = 0; i < n; ++i) {
+        Pen pen{};
+        for (int c = stretches[i].col; c <= stretches[i].end; ++c) sgr(screen.cell(stretches[i].row, c), pen);
+        after[i] = pen;
+    }
+    std::vector<int> cost((n + 1) * n);
+    for (std::size_t i = 0; i <= n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i == j) continue;
+            const Stretch& to = stretches[j];
+            int fromRow = row_, fromCol = col_;
+            if (i < n) {
+                fromRow = stretches[i].row;
+                fromCol = stretches[i].end + 1;
+            }
+            std::size_t bytes = i == start && !cursorKnown_ ? cup(to.row, to.col).size()
+                                                            : moveString(fromRow, fromCol, to.row, to.col, true).size();
+            if (fromRow == to.row && fromCol < to.col && (i < n || cursorKnown_)) {
+                Pen pen = after[i];
+                std::size_t rewrite = 0;
+                for (int c = fromCol; c < to.col && rewrite <= bytes; ++c) {
+                    const Cell& cell = screen.cell(to.row, c);
+                    rewrite += sgr(cell, pen).empty() ? glyphBytes(cell) : bytes + 1;
+                }
+                bytes = std::min(bytes, rewrite);
+            }
+            Pen pen = after[i];
+            cost[i * n + j] = static_cast<int>(bytes + sgr(screen.cell(to.row, to.col), pen).size());
+        }
+    // Where the cursor is shown afterwards is the last move.
+    std::vector<int> toCursor(n + 1, 0);
+    if (screen.cursorVisible())
+        for (std::size_t i = 0; i < n; ++i)
+            toCursor[i] = static_cast<int>(
+                moveString(stretches[i].row, stretches[i].end + 1, screen.cursorRow(), std::min(screen.cursorCol(), kCols), false)
+                    .size());
+    auto hop = [&](std::size_t from, std::size_t to) { return to == n ? toCursor[from] : cost[from * n + to]; };
+    for (int pass = 0; pass < 4; ++pass) {
+        bool better = false;
+        for (std::size_t length = 1; length <= 3; ++length)
+            for (std::size_t p = 0; p + length <= order.size(); ++p) {
+                // The stretches order[p .. p + length - 1], kept in their order.
+                const std::size_t first = order[p], last = order[p + length - 1];
+                const std::size_t prev = p == 0 ? start : order[p - 1];
+                const std::size_t next = p + length == order.size() ? n : order[p + length];
+                const int saved = hop(prev, first) + hop(last, next) - hop(prev, next);
+                // Where else they cost least: before order[q] (q past the
+                // end: after the last).
+                int bestAdded = saved;
+                std::size_t bestAt = SIZE_MAX;
+                for (std::size_t q = 0; q <= order.size(); ++q) {
+                    if (q >= p && q <= p + length) continue;
+                    const std::size_t a = q == 0 ? start : order[q - 1], b = q == order.size() ? n : order[q];
+                    const int added = hop(a, first) + hop(last, b) - hop(a, b);
+                    if (added < bestAdded) {
+                        bestAdded = added;
+                        bestAt = q;
+                    }
+                }
+                if (bestAt == SIZE_MAX) continue;
+                std::vector<std::size_t> moved(order.begin() + static_cast<std::ptrdiff_t>(p),
+                                               order.begin() + static_cast<std::ptrdiff_t>(p + length));
+                order.insert(order.begin() + static_cast<std::ptrdiff_t>(bestAt), moved.begin(), moved.end());
+                const std::size_t from = bestAt < p ? p + length : p;
+                order.erase(order.begin() + static_cast<std::ptrdiff_t>(from),
+                            order.begin() + static_cast<std::ptrdiff_t>(from + length));
+                better = true;
+            }
+        if (!better) break;
+    }
+}
+
+// Past this many stretches a frame is mostly new (a scene drawn on a cleared
+// screen) and the estimate's cost outweighs what it could save.
+constexpr std::size_t kImprovedUpTo = 120;
 
 void Renderer::render(const Screen& screen, std::string& out) {
     ++stats_.renders;
@@ -359,11 +456,26 @@ void Renderer::render(const Screen& screen, std::string& out) {
             if (!stretches.empty() && stretches.back().row == r && stretches.back().end == c - 1) ++stretches.back().end;
             else stretches.push_back({r, c, c});
         }
-    // Reading order, or nearest first where that comes out shorter.
+    // Reading order, nearest first, or that order improved, whichever comes
+    // out shortest.
     if (stretches.size() > 2) {
         Renderer nearest = *this;
         std::string other = body;
-        nearest.drawNearestFirst(screen, stretches, other);
+        std::vector<std::size_t> order = nearest.drawNearestFirst(screen, stretches, other);
+        if (stretches.size() <= kImprovedUpTo) {
+            std::vector<std::size_t> reading(stretches.size());
+            for (std::size_t i = 0; i < reading.size(); ++i) reading[i] = i;
+            for (std::vector<std::size_t>* o : {&order, &reading}) {
+                improveOrder(screen, stretches, *o);
+                Renderer improved = *this;
+                std::string third = body;
+                for (std::size_t i : *o) improved.draw(screen, stretches[i], third);
+                if (third.size() < other.size()) {
+                    nearest = std::move(improved);
+                    other = std::move(third);
+                }
+            }
+        }
         for (const Stretch& s : stretches) draw(screen, s, body);
         if (other.size() < body.size()) {
             *this = std::move(nearest);

@@ -102,6 +102,7 @@ private:
     };
 
     std::string moveString(int row, int col, bool glyphNext) const;
+    std::string moveString(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
     std::string across(int from, int to) const;
     std::size_t rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const;
     void moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext = false);
@@ -115,7 +116,10 @@ private:
     int firstToDraw(const Screen& screen, const Stretch& s) const;
     std::size_t approachBytes(const Screen& screen, const Stretch& s) const;
     void draw(const Screen& screen, const Stretch& s, std::string& out);
-    void drawNearestFirst(const Screen& screen, std::vector<Stretch> left, std::string& out);
+    std::vector<std::size_t> drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
+                                              std::string& out);
+    void improveOrder(const Screen& screen, const std::vector<Stretch>& stretches,
+                      std::vector<std::size_t>& order) const;
 
     TerminalTraits traits_;
     int windowWidth_ = 0;
