@@ -85,9 +85,12 @@ TEST(Renderer, OneChangedCellIsOneMoveAndOneGlyph) {
     Screen s = sampleScreen();
     p.render(s);
     s.moveCursor(5, 10);
-    s.setColor(7, 0);  // the pen the repaint ended with
+    s.setColor(7, 0);  // not the pen the repaint ended with
     s.printText("ö"_cp);
-    EXPECT_EQ(p.render(s), "\x1b[5;10Hö");
+    EXPECT_EQ(p.render(s), "\x1b[5;10H\x1b[37mö");
+    s.moveCursor(5, 10);
+    s.printText("ä"_cp);  // the pen is now right, the cursor one cell on
+    EXPECT_EQ(p.render(s), "\bä");
     expectShows(p, s);
 }
 
@@ -99,9 +102,9 @@ TEST(Renderer, ChangesInARowShareMovesAndColours) {
     s.printText("ab");
     s.moveCursor(3, 5);  // two unchanged blanks between: cheaper to rewrite than to skip
     s.printText("cd");
-    s.moveCursor(3, 60);  // a long gap: skipped with a forward move
+    s.moveCursor(3, 60);  // a long gap: "e" is drawn first, then CR back to the start
     s.printText("e");
-    EXPECT_EQ(p.render(s), "\x1b[3H\x1b[37mab  cd\x1b[53Ce");
+    EXPECT_EQ(p.render(s), "\x1b[3;60H\x1b[37me\rab  cd");
     s.moveCursor(4, 1);
     s.printText("f");  // the next row, from the end of the last: CR LF is cheapest
     s.moveCursor(4, 3);
@@ -265,7 +268,7 @@ TEST(Renderer, CursorShowsAtTheModelsCursor) {
     s.moveCursor(10, 1);
     s.printText("x");
     s.placeCursor(1, 37);
-    EXPECT_EQ(p.render(s), "\x1b[10Hx\x1b[1;37H");
+    EXPECT_EQ(p.render(s), "\x1b[10H\x1b[37mx\x1b[1;37H");
     // One that may come in pieces (over 4 KiB) hides it first, then puts it back.
     Screen full = s;
     for (int r = 2; r <= kRows; ++r)
