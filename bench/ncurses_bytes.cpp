@@ -355,11 +355,10 @@ int main(int argc, char** argv) {
     std::printf("sent by the renderer: %llu = %.3f x the cells that look different (%.3f x every changed cell)\n",
                 u(sumOurs), ratio(sumOurs, total.bytes), ratio(sumOurs, total.valueBytes));
     const Bound bound = boundOf(frames);
-    std::printf("reference, spaces for blanks, reading order, the declared moves (bench/perf_frames.h): %llu = %.3f x "
-                "the cells that look different (glyphs %llu, moves %llu, colours %llu, cursor %llu); renderer / "
-                "reference %.3f\n",
-                u(bound.total()), ratio(bound.total(), total.bytes), u(bound.glyphs), u(bound.moves),
-                u(bound.colours), u(bound.cursor), ratio(sumOurs, bound.total()));
+    std::printf("lower bound where blanks are written as spaces (bench/perf_frames.h): %llu = %.3f x the cells that "
+                "look different (glyphs %llu, moves %llu, showing and hiding the cursor %llu); renderer / bound %.3f\n",
+                u(bound.total()), ratio(bound.total(), total.bytes), u(bound.glyphs), u(bound.moves), u(bound.cursor),
+                ratio(sumOurs, bound.total()));
     const auto report = [&](const char* what, const Sum& sum) {
         std::printf("sent by ncurses, %s: %llu = %.3f x the cells that look different (%.3f x every changed "
                     "cell); renderer / ncurses %.3f (ncurses fewer in %llu frames, more in %llu)\n",

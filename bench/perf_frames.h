@@ -58,20 +58,23 @@ inline Change changeOf(const Screen* before, const Screen& now) {
     return ch;
 }
 
-// A reference for a renderer that writes blanks as spaces (no erasing): the
-// frames' cells that look different, drawn in reading order, each stretch of
-// them reached from the end of the one before by the cheapest of the moves
-// screen and tmux declare (CUP, HPA, VPA, CUF, CUB, CUU, CUD, CR, LF, BS, RI,
-// tab stops every 8 columns, the wrap from column 80 to the next row) or by
-// reprinting the unchanged cells between at 1 byte each, plus a change of the
-// cursor's visibility (6 bytes) where the model's changes and the colours
-// (SGR 30-37, 90-97, 40-47, 5, 25) where the next glyph needs others. Block
-// glyphs take 3 bytes to reprint, and drawing in another order can need
-// fewer moves, so a renderer can come in under it; it shows how much of what
-// is sent goes to reaching the cells.
+// A lower bound on what any output that writes blanks as spaces (no
+// erasing, as under screen and tmux) sends for the frames, from the frames
+// alone: the glyphs of the cells that look different; for each stretch of
+// them (the cells of a row that look different, side by side), the cheapest
+// way in from the end of any other stretch of the frame or from where the
+// frame finds the cursor, by the moves screen and tmux declare (CUP, HPA, VPA,
+// CUF, CUB, CUU, CUD, CR, LF, BS, RI, tab stops every 8 columns, the wrap from
+// column 80 to the next row) or by reprinting the cells between (their UTF-8
+// bytes); the cheapest way from a stretch's end to the model's cursor where
+// it is shown; 6 bytes wherever the model shows or hides its cursor. Every
+// stretch must be entered at least once and no entry can cost less, so no
+// output sends fewer; colour changes are left out (any order may need
+// different ones). A renderer's distance from it is what its moves and colours
+// could still save at most.
 struct Bound {
-    std::uint64_t glyphs = 0, moves = 0, colours = 0, cursor = 0;
-    std::uint64_t total() const { return glyphs + moves + colours + cursor; }
+    std::uint64_t glyphs = 0, moves = 0, cursor = 0;
+    std::uint64_t total() const { return glyphs + moves + cursor; }
 };
 
 namespace detail {
@@ -96,14 +99,19 @@ inline int across(int from, int to) {
     return best;
 }
 
-// From (r0, c0) (c0 81: the pending wrap) to (r, c); the unchanged cells of
-// the same row between may be reprinted at 1 byte each.
-inline int arrival(int r0, int c0, int r, int c) {
+// From (r0, c0) (c0 81: the pending wrap) to (r, c) of `now`; the cells
+// between on the same row (or the next, after the wrap) may be reprinted.
+inline int arrival(const Screen& now, int r0, int c0, int r, int c) {
     if (r0 == r && c0 == c) return 0;
+    auto reprint = [&now](int row, int from, int to) {
+        int bytes = 0;
+        for (int k = from; k < to; ++k) bytes += static_cast<int>(glyphBytes(now.cell(row, k)));
+        return bytes;
+    };
     int best = 3 + (r == 1 && c == 1 ? 0 : digits(r)) + (c == 1 ? 0 : 1 + digits(c));  // CUP
     const bool known = c0 <= kCols;
-    if (r == r0 && known && c > c0) best = std::min(best, c - c0);
-    if (!known && r == r0 + 1) best = std::min(best, c - 1);  // the wrap, then reprinting
+    if (r == r0 && known && c > c0) best = std::min(best, reprint(r, c0, c));
+    if (!known && r == r0 + 1) best = std::min(best, reprint(r, 1, c));  // the wrap
     const int d = r - r0;
     int v = 0;
     if (d > 0) v = std::min({d, csi(d), 3 + digits(r)});
@@ -116,39 +124,37 @@ inline int arrival(int r0, int c0, int r, int c) {
 }  // namespace detail
 
 inline Bound boundOf(const std::vector<Screen>& frames) {
-    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     Bound b;
-    int row = 1, col = 1;
-    int fg = -1, bg = -1, blink = -1;
     bool shown = false;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Screen& now = frames[i];
         const Screen* before = i == 0 ? nullptr : &frames[i - 1];
+        struct Stretch {
+            int row, col, end;
+        };
+        std::vector<Stretch> stretches;
         for (int r = 1; r <= kRows; ++r)
             for (int c = 1; c <= kCols; ++c) {
                 const Cell& cell = now.cell(r, c);
                 if (before && !looksDifferent(cell, before->cell(r, c))) continue;
-                b.moves += static_cast<std::uint64_t>(detail::arrival(row, col, r, c));
-                const bool blank = appearance(cell).ch == ' ';
-                int codes = 0, bytes = 0;
-                auto change = [&](int& have, int want, int code) {
-                    if (have == want) return;
-                    have = want;
-                    ++codes;
-                    bytes += code < 10 ? 1 : 2;
-                };
-                change(bg, cell.attr.bg & 7, 40 + kAnsi[cell.attr.bg & 7]);
-                if (!blank) change(fg, cell.attr.fg, cell.attr.fg < 8 ? 30 : 90);
-                if (!blank || blink == 1) change(blink, !blank && cell.attr.blink, blank || !cell.attr.blink ? 25 : 5);
-                if (codes) b.colours += static_cast<std::uint64_t>(3 + bytes + codes - 1);
                 b.glyphs += glyphBytes(cell);
-                row = r;
-                col = c + 1;
+                if (!stretches.empty() && stretches.back().row == r && stretches.back().end == c - 1) ++stretches.back().end;
+                else stretches.push_back({r, c, c});
             }
+        // Where the frame finds the cursor: the model's if it showed one.
+        const bool startKnown = before && before->cursorVisible();
+        const int startRow = startKnown ? before->cursorRow() : 0, startCol = startKnown ? std::min(before->cursorCol(), kCols) : 0;
+        for (const Stretch& s : stretches) {
+            int least = i == 0 ? detail::arrival(now, 1, 1, s.row, s.col) : startKnown ? detail::arrival(now, startRow, startCol, s.row, s.col) : 0;
+            for (const Stretch& t : stretches)
+                if (&t != &s && least > 0) least = std::min(least, detail::arrival(now, t.row, t.end + 1, s.row, s.col));
+            b.moves += static_cast<std::uint64_t>(least);
+        }
         if (now.cursorVisible()) {
-            b.moves += static_cast<std::uint64_t>(detail::arrival(row, col, now.cursorRow(), std::min(now.cursorCol(), kCols)));
-            row = now.cursorRow();
-            col = std::min(now.cursorCol(), kCols);
+            const int row = now.cursorRow(), col = std::min(now.cursorCol(), kCols);
+            int least = stretches.empty() && startKnown ? detail::arrival(now, startRow, startCol, row, col) : stretches.empty() ? 0 : 1 << 20;
+            for (const Stretch& t : stretches) least = std::min(least, detail::arrival(now, t.row, t.end + 1, row, col));
+            b.moves += static_cast<std::uint64_t>(least);
         }
         if (i == 0 || now.cursorVisible() != shown) b.cursor += 6;
         shown = now.cursorVisible();
