@@ -161,6 +161,40 @@ INSTANTIATE_TEST_SUITE_P(All, Moves, ::testing::Values(
     MoveCase{"rows away: CUP", 3, 50, 9, 5, false, "\x1b[9;5H"}
 ));
 
+TEST(Renderer, TabsAndTheWrapServeOnlyWhereTheyAreSure) {
+    struct Case {
+        const char* what;
+        bool tabs, wraps;
+        int width;
+        int fromCol;                  // the cell written on row 3 first
+        int row, col;                 // the next one
+        const char* move;
+    } cases[] = {
+        {"a tab to the next stop", true, false, 0, 10, 3, 17, "\t"},
+        {"tabs and a step back", true, false, 0, 2, 3, 24, "\t\t\t\b"},
+        {"no tab stops declared", false, false, 0, 10, 3, 17, "\x1b[6C"},
+        {"no tab from column 73: a wider window's next stop is past the game", true, false, 0, 74, 3, 80, "\x1b[5C"},
+        {"the wrap in a window 80 wide", true, true, 80, 80, 4, 1, ""},
+        {"no wrap in a wider window", true, true, 0, 80, 4, 1, "\r\n"},
+        {"no wrap without auto margins", true, false, 80, 80, 4, 1, "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painted p;
+        p.renderer = Renderer(TerminalTraits{false, ColourMode::terminal, c.tabs, c.wraps});
+        p.renderer.setWindowWidth(c.width);
+        Screen s;
+        p.render(s);
+        s.cell(3, c.fromCol) = Cell{'a', Attr{}};
+        s.cell(c.row, c.col) = Cell{'b', Attr{}};
+        const std::string& out = p.render(s);
+        const std::string head = "\x1b[3;" + std::to_string(c.fromCol) + "H\x1b[37ma";
+        ASSERT_EQ(out.rfind(head, 0), 0u) << out;
+        EXPECT_EQ(out.substr(head.size()), std::string(c.move) + "b");
+        expectShows(p, s);
+    }
+}
+
 struct ColourCase {
     int fg, bg;
     const char* sgr;  // from the pen grey on black
