@@ -574,14 +574,7 @@ TEST(Renderer, ABlankIsNeverWrittenOrErasedWhileBlinkIsOn) {
 std::vector<Screen> framesOf(const std::vector<bench::TimedKey>& keys) {
     VirtualClock clock;
     bench::ReplayTerminal terminal(clock, keys, true);
-    RecordedSpeaker speaker;
-    Console console(terminal, clock, speaker);
-    Game game(console);
-    try {
-        runScenes(game, nameEntry);
-    } catch (const ProgramEnd&) {
-    } catch (const ScriptExhausted&) {
-    }
+    bench::replay(clock, terminal);  // whichever way it ends
     return std::move(terminal.frames);
 }
 
