@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "console/cp437.h"
@@ -29,31 +30,66 @@ constexpr Cell kUnknown{0, Attr{255, 255, true}};
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
-std::string cup(int row, int col) {
-    std::string s = "\x1b[";
-    if (row != 1 || col != 1) appendNumber(s, row);
-    if (col != 1) {
-        s += ';';
-        appendNumber(s, col);
+// The bytes of a sequence without building it: the cost estimates add these
+// up where building every candidate move would take longer than the drawing.
+struct Length {
+    std::size_t n = 0;
+    std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    void clear() { n = 0; }
+    Length& operator+=(const Length& o) {
+        n += o.n;
+        return *this;
     }
-    s += 'H';
+    friend Length operator+(Length a, const Length& b) { return a += b; }
+};
+
+template <class T>
+T text(std::string_view s) {
+    if constexpr (std::is_same_v<T, Length>) return Length{s.size()};
+    else return T(s);
+}
+
+template <class T>
+T number(int n) {
+    if constexpr (std::is_same_v<T, Length>) return Length{n < 10 ? 1u : n < 100 ? 2u : n < 1000 ? 3u : std::to_string(n).size()};
+    else return std::to_string(n);
+}
+
+template <class T>
+T repeated(int times, std::string_view piece) {
+    T s{};
+    for (int i = 0; i < times; ++i) s += text<T>(piece);
+    return s;
+}
+
+template <class T>
+T cupAs(int row, int col) {
+    T s = text<T>("\x1b[");
+    if (row != 1 || col != 1) s += number<T>(row);
+    if (col != 1) s += text<T>(";") + number<T>(col);
+    s += text<T>("H");
     return s;
 }
 
 // Cursor Horizontal Absolute after `prefix`: the column on the same row,
 // whatever the column before (the pending wrap included).
-std::string column(std::string_view prefix, int col) {
-    std::string s(prefix);
-    s += "\x1b[";
-    appendNumber(s, col);
-    s += 'G';
+template <class T>
+T columnAs(T prefix, int col) {
+    prefix += text<T>("\x1b[") + number<T>(col) + text<T>("G");
+    return prefix;
+}
+
+template <class T>
+T relativeAs(int n, char final) {
+    T s = text<T>("\x1b[");
+    if (n != 1) s += number<T>(n);
+    s += text<T>(std::string_view(&final, 1));
     return s;
 }
 
-std::string relative(int n, char final) {
-    if (n == 1) return std::string("\x1b[") + final;
-    return "\x1b[" + std::to_string(n) + final;
-}
+std::string cup(int row, int col) { return cupAs<std::string>(row, col); }
+std::string relative(int n, char final) { return relativeAs<std::string>(n, final); }
 
 }  // namespace
 
@@ -138,16 +174,21 @@ void Renderer::cursorShown(bool shown, std::string& out) {
 
 // A blank takes any pen with its background but not blink: terminals that
 // show blink as a bright background would paint it as a grey patch.
-bool Renderer::penFits(const Cell& cell) const {
-    if (!pen_.known || pen_.bg != cell.attr.bg) return false;
-    return isBlank(cell.ch) ? !pen_.blink : pen_.fg == cell.attr.fg && pen_.blink == cell.attr.blink;
+bool Renderer::fits(const Pen& pen, const Cell& cell) {
+    if (!pen.known || pen.bg != cell.attr.bg) return false;
+    return isBlank(cell.ch) ? !pen.blink : pen.fg == cell.attr.fg && pen.blink == cell.attr.blink;
 }
+
+bool Renderer::penFits(const Cell& cell) const { return fits(pen_, cell); }
+
+// The bytes of the SGR that makes `pen` fit `cell`.
+std::size_t Renderer::sgrBytes(const Cell& cell, Pen pen) const { return fits(pen, cell) ? 0 : sgr(cell, pen).size(); }
 
 // The SGR that makes `pen` fit `cell` ("" if it does), and `pen` as it leaves it.
 std::string Renderer::sgr(const Cell& cell, Pen& pen) const {
     const Attr& a = cell.attr;
     const bool blank = isBlank(cell.ch);
-    if (pen.known && pen.bg == a.bg && (blank ? !pen.blink : pen.fg == a.fg && pen.blink == a.blink)) return "";
+    if (fits(pen, cell)) return "";
     std::string params;
     auto add = [&params](int code) {
         if (!params.empty()) params += ';';
@@ -185,24 +226,26 @@ void Renderer::put(const Cell& cell, std::string& out) {
 
 // The cheapest move along a row from a known column `from` to `to`: BS, CUB,
 // CUF, tabs (never from column 73 on, where a wider window's next stop lies
-// past the game) and a step from the stop, or the column itself.
-std::string Renderer::across(int from, int to) const {
-    if (from == to) return "";
+// past the game) and a step from the stop, or the column itself. As a string
+// or as its Length.
+template <class T>
+T Renderer::across(int from, int to) const {
+    if (from == to) return T{};
     auto step = [](int n) {  // n > 0 forward, n < 0 back
-        if (n > 0) return relative(n, 'C');
-        return -n <= 3 ? std::string(static_cast<std::size_t>(-n), '\b') : relative(-n, 'D');
+        if (n > 0) return relativeAs<T>(n, 'C');
+        return -n <= 3 ? repeated<T>(-n, "\b") : relativeAs<T>(-n, 'D');
     };
-    std::string best = step(to - from);
-    auto consider = [&best](std::string s) {
+    T best = step(to - from);
+    auto consider = [&best](T s) {
         if (s.size() < best.size()) best = std::move(s);
     };
-    consider(column("", to));
+    consider(columnAs<T>(T{}, to));
     if (traits_.tabs) {
-        std::string tabs;
+        T tabs{};
         for (int stop = from; stop < 73 && tabs.size() < best.size();) {
             stop = (stop - 1) / 8 * 8 + 9;
-            tabs += '\t';
-            consider(tabs + (stop == to ? "" : step(to - stop)));
+            tabs += text<T>("\t");
+            consider(tabs + (stop == to ? T{} : step(to - stop)));
             if (stop >= to) break;
         }
     }
@@ -214,41 +257,48 @@ std::string Renderer::across(int from, int to) const {
 // next row's first column may serve.
 std::string Renderer::moveString(int row, int col, bool glyphNext) const {
     if (!cursorKnown_) return cup(row, col);
-    return moveString(row_, col_, row, col, glyphNext);
+    return move<std::string>(row_, col_, row, col, glyphNext);
 }
 
-// The same from (fromRow, fromCol).
 std::string Renderer::moveString(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
-    if (fromRow == row && fromCol == col) return "";
-    std::string best = cup(row, col);
-    
+    return move<std::string>(fromRow, fromCol, row, col, glyphNext);
+}
+
+std::size_t Renderer::moveBytes(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
+    return move<Length>(fromRow, fromCol, row, col, glyphNext).size();
+}
+
+// The same from (fromRow, fromCol), as a string or as its Length.
+template <class T>
+T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
+    if (fromRow == row && fromCol == col) return T{};
+    T best = cupAs<T>(row, col);
     // Column 81 is the pending wrap of an 80-column terminal or the 81st
     // column of a wider one: only a carriage return or an absolute column is
     // sure from there, or the wrap itself where the window is 80 wide.
     const bool colKnown = fromCol <= kCols;
     if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == fromRow + 1 && col == 1 && fromRow < kRows)
-        return "";
-    auto consider = [&best](std::string s) {
+        return T{};
+    auto consider = [&best](T s) {
         if (s.size() < best.size()) best = std::move(s);
     };
     // Down by LF (the terminal never scrolls: the target is on the screen),
     // CUD or the row; up by RI, CUU or the row. All keep the column.
-    std::string verticals[3];
+    T verticals[3]{};
     const int d = row - fromRow;
     if (d > 0) {
-        verticals[0] = d <= 4 ? std::string(static_cast<std::size_t>(d), '\n') : "";
-        verticals[1] = relative(d, 'B');
+        if (d <= 4) verticals[0] = repeated<T>(d, "\n");
+        verticals[1] = relativeAs<T>(d, 'B');
     } else if (d < 0) {
-        for (int i = 0; i < -d && i < 2; ++i) verticals[0] += "\x1bM";
-        if (-d > 2) verticals[0].clear();
-        verticals[1] = relative(-d, 'A');
+        if (-d <= 2) verticals[0] = repeated<T>(-d, "\x1bM");
+        verticals[1] = relativeAs<T>(-d, 'A');
     }
-    if (d != 0) verticals[2] = "\x1b[" + std::to_string(row) + 'd';
-    for (const std::string& v : verticals) {
+    if (d != 0) verticals[2] = text<T>("\x1b[") + number<T>(row) + text<T>("d");
+    for (const T& v : verticals) {
         if (d != 0 && v.empty()) continue;
-        if (colKnown) consider(v + across(fromCol, col));
-        consider("\r" + v + across(1, col));
-        if (col > 1) consider(column(v, col));
+        if (colKnown) consider(v + across<T>(fromCol, col));
+        consider(text<T>("\r") + v + across<T>(1, col));
+        if (col > 1) consider(columnAs<T>(v, col));
         if (d == 0) break;
     }
     return best;
@@ -297,10 +347,10 @@ std::size_t Renderer::approachBytes(const Screen& screen, const Stretch& s) cons
     const int c = firstToDraw(screen, s);
     if (c == 0) return 0;
     const bool erase = blankRun(screen, s.row, c) > 0;
-    std::size_t bytes = moveString(s.row, c, !erase).size();
+    std::size_t bytes = cursorKnown_ ? moveBytes(row_, col_, s.row, c, !erase) : cup(s.row, c).size();
     bytes = std::min(bytes, rewriteBytes(screen, s.row, c, bytes));
     Pen pen = pen_;
-    return bytes + sgr(screen.cell(s.row, c), pen).size();
+    return bytes + sgrBytes(screen.cell(s.row, c), pen);
 }
 
 void Renderer::draw(const Screen& screen, const Stretch& s, std::string& out) {
@@ -372,26 +422,25 @@ void Renderer::improveOrder(const Screen& screen, const std::vector<Stretch>& st
                 fromCol = stretches[i].end + 1;
             }
             std::size_t bytes = i == start && !cursorKnown_ ? cup(to.row, to.col).size()
-                                                            : moveString(fromRow, fromCol, to.row, to.col, true).size();
+                                                            : moveBytes(fromRow, fromCol, to.row, to.col, true);
             if (fromRow == to.row && fromCol < to.col && (i < n || cursorKnown_)) {
                 Pen pen = after[i];
                 std::size_t rewrite = 0;
                 for (int c = fromCol; c < to.col && rewrite <= bytes; ++c) {
                     const Cell& cell = screen.cell(to.row, c);
-                    rewrite += sgr(cell, pen).empty() ? glyphBytes(cell) : bytes + 1;
+                    rewrite += fits(pen, cell) ? glyphBytes(cell) : bytes + 1;
                 }
                 bytes = std::min(bytes, rewrite);
             }
             Pen pen = after[i];
-            cost[i * n + j] = static_cast<int>(bytes + sgr(screen.cell(to.row, to.col), pen).size());
+            cost[i * n + j] = static_cast<int>(bytes + sgrBytes(screen.cell(to.row, to.col), pen));
         }
     // Where the cursor is shown afterwards is the last move.
     std::vector<int> toCursor(n + 1, 0);
     if (screen.cursorVisible())
         for (std::size_t i = 0; i < n; ++i)
             toCursor[i] = static_cast<int>(
-                moveString(stretches[i].row, stretches[i].end + 1, screen.cursorRow(), std::min(screen.cursorCol(), kCols), false)
-                    .size());
+                moveBytes(stretches[i].row, stretches[i].end + 1, screen.cursorRow(), std::min(screen.cursorCol(), kCols), false));
     auto hop = [&](std::size_t from, std::size_t to) { return to == n ? toCursor[from] : cost[from * n + to]; };
     for (int pass = 0; pass < 4; ++pass) {
         bool better = false;

@@ -103,13 +103,19 @@ private:
 
     std::string moveString(int row, int col, bool glyphNext) const;
     std::string moveString(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
-    std::string across(int from, int to) const;
+    std::size_t moveBytes(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
+    template <class T>
+    T move(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
+    template <class T>
+    T across(int from, int to) const;
     std::size_t rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const;
     void moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext = false);
     void put(const Cell& cell, std::string& out);
     std::string sgr(const Cell& cell, Pen& pen) const;
     void setPen(const Cell& cell, std::string& out);
+    static bool fits(const Pen& pen, const Cell& cell);
     bool penFits(const Cell& cell) const;
+    std::size_t sgrBytes(const Cell& cell, Pen pen) const;
     void cursorShown(bool shown, std::string& out);
     int blankRun(const Screen& screen, int row, int col) const;
     void addColour(std::string& params, bool foreground, int colour) const;
