@@ -304,13 +304,12 @@ T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) con
     return best;
 }
 
-// The bytes of rewriting the cells of `row` from the cursor up to `col`
-// (unchanged ones, with the pen as it is), or more than `limit` if that is
-// not possible or costs more.
-std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const {
-    if (!cursorKnown_ || row_ != row || col_ > kCols || col <= col_) return limit + 1;
+// The bytes of rewriting the cells of `row` from column `from` up to `col`
+// with the pen as it is, or more than `limit` if that is not possible or
+// costs more.
+std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int from, int col, std::size_t limit) const {
     std::size_t bytes = 0;
-    for (int c = col_; c < col; ++c) {
+    for (int c = from; c < col; ++c) {
         const Cell& cell = screen.cell(row, c);
         bytes += glyphBytes(cell);
         if (!penFits(cell) || bytes > limit) return limit + 1;
@@ -318,12 +317,46 @@ std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int col, std::
     return bytes;
 }
 
+// The same from the cursor.
+std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const {
+    if (!cursorKnown_ || row_ != row || col_ > kCols || col <= col_) return limit + 1;
+    return rewriteBytes(screen, row, col_, col, limit);
+}
+
 void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext) {
     if (cursorKnown_ && row_ == row && col_ == col) return;
     std::string best = moveString(row, col, glyphNext);
-    // Rewriting a short stretch of unchanged cells can beat any move.
-    if (rewriteBytes(screen, row, col, best.size()) <= best.size()) {
-        for (int c = col_; c < col; ++c) put(screen.cell(row, c), out);
+    // Rewriting the cells in between can beat any move: from where the cursor
+    // is, or from the row's start or a tab stop reached by a short move.
+    std::size_t least = best.size();
+    int from = 0;
+    if (rewriteBytes(screen, row, col, least) <= least) {
+        least = rewriteBytes(screen, row, col, least);
+        from = col_;
+    }
+    for (int landing = 1; landing < col && least > 1; landing += 8) {
+        if (landing > 1 && (!traits_.tabs || landing > 73)) break;
+        if (cursorKnown_ && row_ == row && landing <= col_ && col_ <= kCols) continue;  // rewriting from the cursor covers it
+        const std::size_t move = cursorKnown_ ? moveBytes(row_, col_, row, landing, true) : cup(row, landing).size();
+        if (move >= least) continue;
+        const std::size_t rewrite = rewriteBytes(screen, row, landing, col, least - move);
+        if (move + rewrite < least) {
+            least = move + rewrite;
+            from = landing;
+        }
+    }
+    if (from > 0) {
+        if (!cursorKnown_ || row_ != row || col_ != from) {
+            out += moveString(row, from, true);
+            moved_ = true;
+            row_ = row;
+            col_ = from;
+            cursorKnown_ = true;
+        }
+        for (int c = from; c < col; ++c) {
+            put(screen.cell(row, c), out);
+            shown_[static_cast<std::size_t>((row - 1) * kCols + (c - 1))] = appearance(screen.cell(row, c));
+        }
         return;
     }
     out += best;

@@ -109,6 +109,7 @@ private:
     template <class T>
     T across(int from, int to) const;
     std::size_t rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const;
+    std::size_t rewriteBytes(const Screen& screen, int row, int from, int col, std::size_t limit) const;
     void moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext = false);
     void put(const Cell& cell, std::string& out);
     std::string sgr(const Cell& cell, Pen& pen) const;
