@@ -1,13 +1,15 @@
 // Bytes sent to the terminal over a whole winning game, against the bytes of
 // the cells that look different (and of every changed cell), for our renderer
-// (in each colour mode) and for ncurses drawing the same frames. Every frame
-// each of them sends is replayed through the tests' terminal emulator and
-// must show the model, or the program fails: a set-up the terminal type
-// cannot take (more colours or pairs than it has) does not pass as a figure. The frames are every one the game presents, from the name prompt to
-// the end, the keys typed a little apart as a player types them (each echo a
-// frame of its own). ncurses gets them on a pseudo-terminal of 80 x 25 in raw mode: each
-// frame's cells with the same colours (one pair per foreground and
-// background) and blink, the cursor where the game shows it, one wrefresh.
+// (in each colour mode) and for ncurses drawing the same frames, with a lower
+// bound for output that writes blanks as spaces. The frames are every one the
+// game presents, from the name prompt to the end, the keys typed a little
+// apart as a player types them (each echo a frame of its own). ncurses gets
+// them on a pseudo-terminal of 80 x 25 in raw mode: each frame's cells in the
+// colours the terminal type has (see Ncurses) and blink, the cursor where the
+// game shows it, one wrefresh. Every frame each of them sends is replayed
+// through the tests' terminal emulator and must show the model, or the
+// program fails: a set-up the terminal type cannot take (more colours or
+// pairs than it has) does not pass as a figure.
 //
 //   bench_ncurses_bytes [--term NAME] [--frames]
 //     --term     the terminal type ncurses draws for (xterm-256color)
