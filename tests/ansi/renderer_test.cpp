@@ -382,16 +382,30 @@ TEST(Renderer, NoticeWrapsToTheWindow) {
     EXPECT_NE(next.find("\x1b[2J"), std::string::npos) << "the notice is painted over in full";
 }
 
+MiniVt::Palette expectedColours(ColourMode mode);
+
 TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
     // Frames of random damage: runs of text in random colours, stretches of
     // blanks, single cells, the cursor here and there. After every frame the
     // terminal shows the model exactly and never scrolled, whether the
-    // renderer writes blanks or erases them.
-    for (bool erases : {false, true}) {
-    SCOPED_TRACE(erases ? "erasing" : "writing blanks");
+    // renderer writes blanks or erases them, with tabs and the wrap or not.
+    const struct {
+        const char* what;
+        TerminalTraits traits;
+    } terminals[] = {
+        {"writing blanks", {false, ColourMode::terminal, false, false}},
+        {"erasing", {true, ColourMode::terminal, false, false}},
+        {"writing blanks, tabs, the wrap", {false, ColourMode::terminal, true, true}},
+        {"erasing, tabs, the wrap, the palette", {true, ColourMode::palette256, true, true}},
+    };
+    for (const auto& t : terminals) {
+    const bool erases = t.traits.backgroundErase;
+    SCOPED_TRACE(t.what);
     std::mt19937 gen(1234);
     auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
     Painted p(erases, erases);
+    p.renderer = Renderer(t.traits);
+    p.renderer.setWindowWidth(kCols);
     Screen s;
     for (int frame = 0; frame < 300; ++frame) {
         int changes = pick(6);
@@ -409,7 +423,7 @@ TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
         s.setCursorVisible(pick(2) == 0);
         s.placeCursor(1 + pick(kRows), 1 + pick(kCols + 1));
         p.render(s);
-        ASSERT_EQ(p.vt.differenceFrom(s), "") << "frame " << frame;
+        ASSERT_EQ(p.vt.differenceFrom(s, expectedColours(t.traits.colours)), "") << "frame " << frame;
         ASSERT_EQ(p.vt.unexpected(), "") << "frame " << frame;
         ASSERT_EQ(p.vt.scrolls(), 0) << "frame " << frame;
         ASSERT_EQ(p.vt.cursorVisible(), s.cursorVisible()) << "frame " << frame;
