@@ -1,10 +1,15 @@
 // Bytes sent to the terminal over a whole winning game, against the bytes of
-// the cells that look different (and of every changed cell), for our renderer and for ncurses drawing the same
-// frames. The frames are every one the game presents, from the name prompt to
-// the end, the keys typed a little apart as a player types them (each echo a
-// frame of its own). ncurses gets them on a pseudo-terminal of 80 x 25 in raw mode: each
-// frame's cells with the same colours (one pair per foreground and
-// background) and blink, the cursor where the game shows it, one wrefresh.
+// the cells that look different (and of every changed cell), for our renderer
+// (in each colour mode) and for ncurses drawing the same frames, with a lower
+// bound for output that writes blanks as spaces. The frames are every one the
+// game presents, from the name prompt to the end, the keys typed a little
+// apart as a player types them (each echo a frame of its own). ncurses gets
+// them on a pseudo-terminal of 80 x 25 in raw mode: each frame's cells in the
+// colours the terminal type has (see Ncurses) and blink, the cursor where the
+// game shows it, one wrefresh. Every frame each of them sends is replayed
+// through the tests' terminal emulator and must show the model, or the
+// program fails: a set-up the terminal type cannot take (more colours or
+// pairs than it has) does not pass as a figure.
 //
 //   bench_ncurses_bytes [--term NAME] [--frames]
 //     --term     the terminal type ncurses draws for (xterm-256color)
@@ -30,11 +35,13 @@
 #include "console/cp437.h"
 #include "console/ansi/renderer.h"
 #include "console/tty/terminfo.h"
+#include "../tests/ansi/mini_vt.h"
 #include "perf_frames.h"
 #include "perf_route.h"
 
 using namespace vorskala;
 using namespace vorskala::bench;
+using vorskala::test::MiniVt;
 
 namespace {
 
@@ -89,13 +96,16 @@ private:
     std::thread thread_;
 };
 
-// ncurses drawing frames on a pseudo-terminal of its own. Every foreground
-// and background has a pair of its own; with `pairZero` the game's usual grey
-// on black is pair 0, the one ncurses returns to after every refresh, as a
-// program tuned for ncurses would do.
+// ncurses drawing frames on a pseudo-terminal of its own, set up as the
+// terminal type allows: 16 foregrounds where terminfo has 16 colours or more,
+// else the 8 with bold for the bright ones; a pair for every foreground and
+// background where terminfo has pairs enough. With `pairZero` the game's usual
+// grey on black is pair 0, the one ncurses returns to after every refresh, as
+// a program tuned for ncurses would do (and as it must where the pairs are
+// too few for one each).
 class Ncurses {
 public:
-    Ncurses(const char* term, bool pairZero) : pairZero_(pairZero) {
+    Ncurses(const char* term, bool pairZero) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("no pseudo-terminal");
         slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
@@ -118,12 +128,18 @@ public:
         noecho();
         nonl();
         start_color();
-        for (short fg = 0; fg < 16; ++fg)
+        sixteen_ = COLORS >= 16;
+        const int foregrounds = sixteen_ ? 16 : 8;
+        pairZero_ = pairZero || COLOR_PAIRS < 1 + foregrounds * 8;
+        for (short fg = 0; fg < foregrounds; ++fg)
             for (short bg = 0; bg < 8; ++bg)
-                if (pairOf(fg, bg) != 0)  // pair 0 is grey on black already
-                    init_pair(pairOf(fg, bg), static_cast<short>(fg < 8 ? kAnsi[fg] : 8 + kAnsi[fg - 8]), kAnsi[bg]);
+                if (const short pair = pairOf(fg, bg); pair != 0)  // pair 0 is grey on black already
+                    if (init_pair(pair, static_cast<short>(fg < 8 ? kAnsi[fg] : 8 + kAnsi[fg - 8]), kAnsi[bg]) == ERR)
+                        fail("init_pair failed: the set-up asks for more than the terminal type has");
         setup = endFrame().size();  // what newterm and the colour set-up sent
     }
+    bool pairZero() const { return pairZero_; }
+    const char* colours() const { return sixteen_ ? "16 colours" : "8 colours, bright as bold"; }
     ~Ncurses() {
         set_term(screen_);
         endwin();
@@ -142,9 +158,16 @@ public:
             for (int c = 1; c <= kCols; ++c) {
                 const Cell& cell = s.cell(r, c);
                 // A blank (0x00, 0xFF too) is a space.
+                // A blank (0x00, 0xFF too) is a space, and never blinks (a
+                // terminal that shows blink as a bright background would
+                // paint it); it keeps its foreground, the pair of the text
+                // around it.
+                const bool blank = appearance(cell).ch == ' ';
                 wchar_t wc[2] = {static_cast<wchar_t>(kCp437ToUnicode[appearance(cell).ch]), 0};
-                setcchar(&row[c - 1], wc, cell.attr.blink ? A_BLINK : A_NORMAL, pairOf(cell.attr.fg, cell.attr.bg),
-                         nullptr);
+                const int fg = sixteen_ ? cell.attr.fg : cell.attr.fg & 7;
+                attr_t attrs = cell.attr.blink && !blank ? A_BLINK : A_NORMAL;
+                if (!sixteen_ && cell.attr.fg >= 8) attrs |= A_BOLD;
+                setcchar(&row[c - 1], wc, attrs, pairOf(fg, cell.attr.bg), nullptr);
             }
             mvwadd_wchnstr(stdscr, r - 1, 0, row, kCols);
         }
@@ -163,7 +186,11 @@ public:
 
 private:
     short pairOf(int fg, int bg) const {
-        return pairZero_ && fg == 7 && bg == 0 ? 0 : static_cast<short>(1 + fg * 8 + bg);
+        const int index = fg * 8 + bg;
+        if (!pairZero_) return static_cast<short>(1 + index);
+        // Grey on black is pair 0; those before it move up one, those after
+        // keep their number: 8 x 8 colours fit 64 pairs.
+        return static_cast<short>(index == 7 * 8 ? 0 : index < 7 * 8 ? index + 1 : index);
     }
     std::string endFrame() {
         std::fflush(out_);
@@ -175,7 +202,8 @@ private:
         std::exit(1);
     }
 
-    bool pairZero_;
+    bool pairZero_ = false;
+    bool sixteen_ = true;
     int master_ = -1, slave_ = -1;
     FILE* out_ = nullptr;
     FILE* in_ = nullptr;
@@ -222,8 +250,48 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Renderer ours(erasesInBackgroundColour(term));
+    TerminalTraits traits = terminalTraits(term, nullptr, nullptr);
+    traits.colours = ColourMode::terminal;
+    Renderer ours(traits);
+    ours.setWindowWidth(kCols);
+    // The same in the other colour modes, for their cost.
+    struct Mode {
+        const char* name;
+        ColourMode mode;
+        MiniVt::Palette palette;
+        Renderer renderer;
+        MiniVt vt;
+        std::uint64_t bytes = 0;
+        int wrong = 0;
+    };
+    std::vector<Mode> modes;
+    for (auto [name, mode] : {std::pair{"the terminal's 16 (SGR 30-37, 90-97, 40-47)", ColourMode::terminal},
+                              std::pair{"the 256-colour palette (38;5 / 48;5)", ColourMode::palette256},
+                              std::pair{"direct colour (38;2 / 48;2)", ColourMode::direct}}) {
+        TerminalTraits t = traits;
+        t.colours = mode;
+        MiniVt::Palette palette = MiniVt::terminalColours();
+        for (int c = 0; c < 16; ++c)
+            if (mode == ColourMode::direct) palette[static_cast<std::size_t>(c)] = MiniVt::exactColours()[static_cast<std::size_t>(c)];
+            else if (mode == ColourMode::palette256) palette[static_cast<std::size_t>(c)] = MiniVt::paletteEntry(nearestPaletteEntry(c));
+        modes.push_back({name, mode, palette, Renderer(t), MiniVt(traits.backgroundErase), 0, 0});
+        modes.back().renderer.setWindowWidth(kCols);
+    }
     Ncurses plain(term, false), tuned(term, true);
+    // The terminal's own erasing: in the background colour only where the entry says so.
+    MiniVt plainVt(traits.backgroundErase, true), tunedVt(traits.backgroundErase, true);
+    struct Wrong {
+        int frames = 0, cells = 0;
+        std::string first;
+    } plainWrong, tunedWrong;
+    const auto check = [](MiniVt& vt, const std::string& bytes, const Screen& s, std::size_t i, Wrong& wrong) {
+        vt.feed(bytes);
+        std::string first;
+        if (const int n = vt.differences(s, MiniVt::terminalColours(), &first); n > 0) {
+            if (wrong.frames++ == 0) wrong.first = "frame " + std::to_string(i) + ", " + first;
+            wrong.cells += n;
+        }
+    };
     struct Sum {
         std::uint64_t bytes = 0, fewer = 0, more = 0;  // frames where ncurses sent fewer / more than the renderer
     } sumPlain, sumTuned;
@@ -257,6 +325,15 @@ int main(int argc, char** argv) {
             k += run ? run : 1;
         }
         const std::string a = plain.draw(s), b = tuned.draw(s);
+        check(plainVt, a, s, i, plainWrong);
+        check(tunedVt, b, s, i, tunedWrong);
+        for (Mode& m : modes) {
+            std::string bytes;
+            m.renderer.render(s, bytes);
+            m.bytes += bytes.size();
+            m.vt.feed(bytes);
+            m.wrong += m.vt.differences(s, m.palette) > 0 || !m.vt.unexpected().empty();
+        }
         total += change;
         framesChanged += change.valueCells > 0;
         sumOurs += out.size();
@@ -279,18 +356,45 @@ int main(int argc, char** argv) {
                 u(total.valueBytes), u(total.valueCells));
     std::printf("sent by the renderer: %llu = %.3f x the cells that look different (%.3f x every changed cell)\n",
                 u(sumOurs), ratio(sumOurs, total.bytes), ratio(sumOurs, total.valueBytes));
+    const Bound bound = boundOf(frames);
+    std::printf("lower bound where blanks are written as spaces (bench/perf_frames.h): %llu = %.3f x the cells that "
+                "look different (glyphs %llu, moves %llu, showing and hiding the cursor %llu); renderer / bound %.3f\n",
+                u(bound.total()), ratio(bound.total(), total.bytes), u(bound.glyphs), u(bound.moves), u(bound.cursor),
+                ratio(sumOurs, bound.total()));
     const auto report = [&](const char* what, const Sum& sum) {
         std::printf("sent by ncurses, %s: %llu = %.3f x the cells that look different (%.3f x every changed "
                     "cell); renderer / ncurses %.3f (ncurses fewer in %llu frames, more in %llu)\n",
                     what, u(sum.bytes), ratio(sum.bytes, total.bytes), ratio(sum.bytes, total.valueBytes),
                     ratio(sumOurs, sum.bytes), u(sum.fewer), u(sum.more));
     };
-    std::printf("ncurses draws for TERM=%s (nothing is sent before the first frame)\n", term);
-    report("a pair for every colour", sumPlain);
+    for (const Mode& m : modes)
+        std::printf("... in %s: %llu = %.3f x the cells that look different\n", m.name, u(m.bytes),
+                    ratio(m.bytes, total.bytes));
+    std::printf("ncurses draws for TERM=%s (%s, %d pairs; nothing is sent before the first frame)\n", term,
+                plain.colours(), COLOR_PAIRS);
+    if (plain.pairZero())
+        std::printf("sent by ncurses, a pair for every colour: not possible with %d pairs (grey on black must be "
+                    "pair 0), the same as below\n", COLOR_PAIRS);
+    else
+        report("a pair for every colour", sumPlain);
     report("grey on black as pair 0", sumTuned);
+    bool failed = false;
+    for (const Mode& m : modes)
+        if (m.wrong) {
+            std::fprintf(stderr, "ncurses_bytes: the renderer in %s drew %d frames wrong\n", m.name, m.wrong);
+            failed = true;
+        }
+    for (const auto& [what, wrong] : {std::pair{"a pair for every colour", &plainWrong},
+                                      std::pair{"grey on black as pair 0", &tunedWrong}})
+        if (wrong->frames) {
+            std::fprintf(stderr, "ncurses_bytes: ncurses (%s) drew %d frames wrong, %d cells (first: %s)\n", what,
+                         wrong->frames, wrong->cells, wrong->first.c_str());
+            failed = true;
+        }
+    std::printf("every frame checked through a terminal emulator: %s\n", failed ? "WRONG FRAMES (see above)" : "all right");
     where.print("the renderer");
     std::printf("stretches that look different (gaps of up to 3 bytes joined): %llu; cursor moves %.2f bytes each\n",
                 u(total.runs), ratio(where.moves, total.runs));
     std::printf("runs of 8+ blanks written by the renderer: %llu runs, %llu bytes\n", u(blankRuns), u(blankRunBytes));
-    return 0;
+    return failed ? 1 : 0;
 }

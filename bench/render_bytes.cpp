@@ -16,6 +16,7 @@
 #include "console/cp437.h"
 #include "console/scripted/scripted.h"
 #include "console/ansi/renderer.h"
+#include "console/tty/terminfo.h"
 #include "perf_frames.h"
 #include "core/scene.h"
 #include "core/scenes.h"
@@ -74,8 +75,14 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<Screen>& frames = terminal.frames;
-    Renderer ours;
-    Renderer erasing(true);  // on a terminal with background-colour erase
+    // As the game sets itself up for screen (spaces) and for xterm-256color
+    // (erasing), with the terminal's own colours, in a window 80 wide.
+    TerminalTraits spaces = terminalTraits("screen", nullptr, nullptr), erases = terminalTraits("xterm-256color", nullptr, nullptr);
+    spaces.colours = erases.colours = ColourMode::terminal;
+    Renderer ours(spaces);
+    Renderer erasing(erases);  // on a terminal with background-colour erase
+    ours.setWindowWidth(kCols);
+    erasing.setWindowWidth(kCols);
     std::string out, erased;
     std::uint64_t sumErasing = 0, sumOurs = 0, sumFull = 0, sumChanged = 0, sumCells = 0, sumVisible = 0, sumVisibleCells = 0;
     if (perFrame)
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
             }
             std::puts("");
         }
-        Renderer fresh;
+        Renderer fresh(spaces);
         std::string full;
         fresh.render(s, full);
         sumOurs += out.size();
@@ -118,7 +125,8 @@ int main(int argc, char** argv) {
     // (the line taken, then the hub at its prompt again).
     std::uint64_t redraw = 0;
     if (frames.size() >= 2) {
-        Renderer r;
+        Renderer r(spaces);
+        r.setWindowWidth(kCols);
         std::string tmp;
         for (std::size_t i = 0; i + 2 < frames.size(); ++i) {
             tmp.clear();

@@ -78,9 +78,19 @@ fig() {
 look='= ([0-9.]+) x the cells that look different'
 every='\(([0-9.]+ x every changed cell)'
 fig ncurses_bytes '^sent by the renderer' "$look" \
-  "bytes sent / bytes of the cells that look different, whole winning game (xterm-256color: erasing)" "≤ 1.15" '<=' 1.15 "$every"
+  "bytes sent / bytes of the cells that look different, whole winning game (xterm-256color: erasing), the terminal's 16 colours" "≤ 1.15" '<=' 1.15 "$every"
+fig ncurses_bytes '^\.\.\. in the 256-colour palette' "$look" \
+  "… the same in the 256-colour palette" "≤ 1.15" '<=' 1.15
+fig ncurses_bytes '^\.\.\. in direct colour' "$look" \
+  "… the same in direct colour" "≤ 1.15" '<=' 1.15
 fig ncurses_bytes_screen '^sent by the renderer' "$look" \
-  "… the same where blanks are written as spaces (screen, tmux)" "≤ 1.15" '<=' 1.15 "$every"
+  "… where blanks are written as spaces (screen, tmux), the terminal's 16 colours" "≤ 1.25" '<=' 1.25 "$every"
+fig ncurses_bytes_screen '^lower bound' "$look" \
+  "… the lower bound there (bench/perf_frames.h)" "—" - -
+fig ncurses_bytes_screen '^\.\.\. in the 256-colour palette' "$look" \
+  "… the same in the 256-colour palette" "≤ 1.25" '<=' 1.25
+fig ncurses_bytes_screen '^\.\.\. in direct colour' "$look" \
+  "… the same in direct colour" "≤ 1.25" '<=' 1.25
 fig render_bytes '^\.\.\. where erasing paints' "$look" \
   "… the same over the opening frames (name to inventory), erasing" "≤ 1.15" '<=' 1.15 "$every"
 fig render_bytes '^bytes sent by the renderer, blanks as spaces' "$look" \
@@ -90,7 +100,7 @@ fig ncurses_bytes 'a pair for every colour' 'renderer / ncurses ([0-9.]+)' \
 fig ncurses_bytes 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
   "renderer / ncurses (xterm-256color, grey on black as pair 0)" "≤ 1" '<=' 1
 fig ncurses_bytes_screen 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
-  "renderer / ncurses (TERM=screen, grey on black as pair 0)" "≤ 1" '<=' 1
+  "renderer / ncurses (TERM=screen: 8 colours and bold, 64 pairs, grey on black as pair 0)" "≤ 1" '<=' 1
 
 r=$(grep -E 'prompt|pause' "$out/perf_wait_cpu.txt" | sed -nE 's/.*= ([0-9.]+) % of a core.*/\1/p' | sort -g | tail -1)
 row "CPU, the game at its name prompt and in a 20 s pause, with and without a sound device (worst of 4, % of a core)" \

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -23,6 +24,22 @@ inline bool looksDifferent(const Cell& a, const Cell& b) { return appearance(a) 
 // The UTF-8 bytes of a cell's glyph as the renderer sends it (a blank is one space).
 std::size_t glyphBytes(const Cell& cell);
 
+// How colours are named to the terminal.
+enum class ColourMode {
+    terminal,    // SGR 30-37, 90-97, 40-47: the terminal's own 16 (the Linux console's are the PC's)
+    palette256,  // 38;5;n / 48;5;n: the nearest fixed colours of the 256-colour palette
+    direct,      // 38;2;r;g;b / 48;2;r;g;b: the PC's exact values
+};
+
+// The PC's 16 colours as 0xRRGGBB, the values the browser edition paints.
+inline constexpr std::array<std::uint32_t, 16> kPcRgb = {
+    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+};
+// The entry of the 256-colour palette's fixed part (16-255: the 6x6x6 cube
+// and the grey ramp, the same in every terminal) nearest to PC colour `c`.
+int nearestPaletteEntry(int c);
+
 struct RenderStats {
     std::uint64_t renders = 0;       // render() calls
     std::uint64_t bytes = 0;         // bytes emitted by render()
@@ -32,13 +49,31 @@ struct RenderStats {
     std::uint64_t fullRepaints = 0;
 };
 
+// What the renderer may rely on in the terminal it draws for.
+struct TerminalTraits {
+    // Erasing paints the current background colour (terminfo's bce) and
+    // "CSI n X" erases n cells: long runs of blanks are erased rather than
+    // written as spaces. Elsewhere erasing would paint the terminal's own
+    // default colour, which need not be the game's.
+    bool backgroundErase = false;
+    ColourMode colours = ColourMode::terminal;
+    // Tab stops every 8 columns (terminfo's it#8, ht ^I): a tab is a 1-byte
+    // move forward.
+    bool tabs = false;
+    // Auto margins with the pending wrap (am, xenl): in a window exactly 80
+    // columns wide, the glyph after column 80 starts the next row.
+    bool wraps = false;
+};
+
 class Renderer {
 public:
-    // With `backgroundErase` (a terminal whose erasing paints the current
-    // background, terminfo's bce), long runs of blanks are erased rather
-    // than written as spaces. Elsewhere erasing would paint the terminal's
-    // own default colour, which need not be the game's.
-    explicit Renderer(bool backgroundErase = false);
+    explicit Renderer(bool backgroundErase = false, ColourMode colours = ColourMode::terminal)
+        : Renderer(TerminalTraits{backgroundErase, colours, false, false}) {}
+    explicit Renderer(const TerminalTraits& traits);
+
+    // The window's width in columns (0: unknown). The wrap from column 80 is
+    // used only where it is exactly 80, where nothing lies beyond the game.
+    void setWindowWidth(int cols) { windowWidth_ = cols; }
 
     // Appends to `out` the bytes that make the terminal show `screen`: the
     // damage only, or everything after invalidate(). Nothing when the terminal
@@ -61,15 +96,40 @@ private:
         bool blink = false;
         bool known = false;
     };
+    // Cells of one row that look different, columns `col` to `end`.
+    struct Stretch {
+        int row, col, end;
+    };
 
-    void moveTo(int row, int col, const Screen& screen, std::string& out);
+    std::string moveString(int row, int col, bool glyphNext) const;
+    std::string moveString(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
+    std::size_t moveBytes(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
+    template <class T>
+    T move(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
+    template <class T>
+    T across(int from, int to) const;
+    std::size_t rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const;
+    std::size_t rewriteBytes(const Screen& screen, int row, int from, int col, std::size_t limit) const;
+    void moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext = false);
     void put(const Cell& cell, std::string& out);
+    std::string sgr(const Cell& cell, Pen& pen) const;
     void setPen(const Cell& cell, std::string& out);
+    static bool fits(const Pen& pen, const Cell& cell);
     bool penFits(const Cell& cell) const;
+    std::size_t sgrBytes(const Cell& cell, Pen pen) const;
     void cursorShown(bool shown, std::string& out);
     int blankRun(const Screen& screen, int row, int col) const;
+    void addColour(std::string& params, bool foreground, int colour) const;
+    int firstToDraw(const Screen& screen, const Stretch& s) const;
+    std::size_t approachBytes(const Screen& screen, const Stretch& s) const;
+    void draw(const Screen& screen, const Stretch& s, std::string& out);
+    std::vector<std::size_t> drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
+                                              std::string& out);
+    void improveOrder(const Screen& screen, const std::vector<Stretch>& stretches,
+                      std::vector<std::size_t>& order) const;
 
-    bool backgroundErase_;
+    TerminalTraits traits_;
+    int windowWidth_ = 0;
 
     std::array<Cell, kRows * kCols> shown_{};
     bool repaint_ = true;

@@ -150,7 +150,7 @@ std::string terminalRefusal(int in, int out) {
 }
 
 TtyTerminal::TtyTerminal(int in, int out, const Clock& clock, Options options)
-    : in_(in), out_(out), clock_(clock), options_(options), renderer_(options.backgroundErase) {}
+    : in_(in), out_(out), clock_(clock), options_(options), renderer_(options.traits) {}
 
 TtyTerminal::~TtyTerminal() {
     restore();
@@ -281,9 +281,11 @@ void TtyTerminal::querySize() {
     if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols_ = ws.ws_col;
         rows_ = ws.ws_row;
+        renderer_.setWindowWidth(cols_);
         tooSmall_ = cols_ < kCols || rows_ < kRows;
     } else {
         tooSmall_ = false;  // a size nobody knows: draw and hope
+        renderer_.setWindowWidth(0);
     }
     noticeShown_ = false;
     renderer_.invalidate();

@@ -35,9 +35,9 @@ public:
         bool signals = true;
         // Ask for the progressive keyboard protocol and use it where offered.
         bool keyboardProtocol = true;
-        // Erase runs of blanks: only where erasing paints the current
-        // background (see erasesInBackgroundColour).
-        bool backgroundErase = false;
+        // What the renderer may rely on: erasing in the background colour,
+        // the colour mode, tabs, the wrap (see terminalTraits).
+        TerminalTraits traits{};
         // Called once, when the game first waits for a key: its screen is
         // out and the player has yet to read it. Work that must not slow the
         // first screens down (opening the sound device) goes there.

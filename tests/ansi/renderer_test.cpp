@@ -7,8 +7,9 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
+#include "../../bench/perf_route.h"
 #include "ansi/mini_vt.h"
+#include "console/cp437.h"
 #include "harness/param_names.h"
 
 namespace vorskala {
@@ -85,9 +86,12 @@ TEST(Renderer, OneChangedCellIsOneMoveAndOneGlyph) {
     Screen s = sampleScreen();
     p.render(s);
     s.moveCursor(5, 10);
-    s.setColor(7, 0);  // the pen the repaint ended with
+    s.setColor(7, 0);  // not the pen the repaint ended with
     s.printText("ö"_cp);
-    EXPECT_EQ(p.render(s), "\x1b[5;10Hö");
+    EXPECT_EQ(p.render(s), "\x1b[5;10H\x1b[37mö");
+    s.moveCursor(5, 10);
+    s.printText("ä"_cp);  // the pen is now right, the cursor one cell on
+    EXPECT_EQ(p.render(s), "\bä");
     expectShows(p, s);
 }
 
@@ -99,9 +103,9 @@ TEST(Renderer, ChangesInARowShareMovesAndColours) {
     s.printText("ab");
     s.moveCursor(3, 5);  // two unchanged blanks between: cheaper to rewrite than to skip
     s.printText("cd");
-    s.moveCursor(3, 60);  // a long gap: skipped with a forward move
+    s.moveCursor(3, 60);  // a long gap: "e" is drawn first, then CR back to the start
     s.printText("e");
-    EXPECT_EQ(p.render(s), "\x1b[3H\x1b[37mab  cd\x1b[53Ce");
+    EXPECT_EQ(p.render(s), "\x1b[3;60H\x1b[37me\rab  cd");
     s.moveCursor(4, 1);
     s.printText("f");  // the next row, from the end of the last: CR LF is cheapest
     s.moveCursor(4, 3);
@@ -158,6 +162,40 @@ INSTANTIATE_TEST_SUITE_P(All, Moves, ::testing::Values(
     MoveCase{"rows away: CUP", 3, 50, 9, 5, false, "\x1b[9;5H"}
 ), test::PrintedName{});
 
+TEST(Renderer, TabsAndTheWrapServeOnlyWhereTheyAreSure) {
+    struct Case {
+        const char* what;
+        bool tabs, wraps;
+        int width;
+        int fromCol;                  // the cell written on row 3 first
+        int row, col;                 // the next one
+        const char* move;
+    } cases[] = {
+        {"a tab to the next stop", true, false, 0, 10, 3, 17, "\t"},
+        {"tabs and a step back", true, false, 0, 2, 3, 24, "\t\t\t\b"},
+        {"no tab stops declared", false, false, 0, 10, 3, 17, "\x1b[6C"},
+        {"no tab from column 73: a wider window's next stop is past the game", true, false, 0, 74, 3, 80, "\x1b[5C"},
+        {"the wrap in a window 80 wide", true, true, 80, 80, 4, 1, ""},
+        {"no wrap in a wider window", true, true, 0, 80, 4, 1, "\r\n"},
+        {"no wrap without auto margins", true, false, 80, 80, 4, 1, "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painted p;
+        p.renderer = Renderer(TerminalTraits{false, ColourMode::terminal, c.tabs, c.wraps});
+        p.renderer.setWindowWidth(c.width);
+        Screen s;
+        p.render(s);
+        s.cell(3, c.fromCol) = Cell{'a', Attr{}};
+        s.cell(c.row, c.col) = Cell{'b', Attr{}};
+        const std::string& out = p.render(s);
+        // Whatever reaches the first cell; the move from it to the next.
+        ASSERT_NE(out.find('a'), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.find('a') + 1), std::string(c.move) + "b");
+        expectShows(p, s);
+    }
+}
+
 struct ColourCase {
     int fg, bg;
     const char* sgr;  // from the pen grey on black
@@ -193,15 +231,14 @@ INSTANTIATE_TEST_SUITE_P(All, Colours, ::testing::Values(
 ), test::PrintedName{});
 
 TEST(Renderer, BlinkIsTurnedOffAgain) {
+    // The last cell of a repaint blinks, so the pen still does.
     Painted p;
     Screen s;
-    s.setColor(28);
-    s.printText("K");
+    s.cell(25, 80) = Cell{'K', Attr{12, 0, true}};
     p.render(s);
-    s.setColor(12);
-    s.moveCursor(1, 1);
-    s.printText("K");
-    EXPECT_EQ(p.render(s), "\x1b[H\x1b[25mK");
+    s.cell(25, 80) = Cell{'K', Attr{12, 0, false}};
+    EXPECT_EQ(p.render(s), "\x1b[80G\x1b[25mK");
+    expectShows(p, s);
 }
 
 TEST(Renderer, BlanksShowOnlyTheirBackground) {
@@ -261,11 +298,21 @@ TEST(Renderer, CursorShowsAtTheModelsCursor) {
     EXPECT_EQ(p.vt.cursorRow(), 1);
     EXPECT_EQ(p.vt.cursorCol(), 37);
 
-    // Drawing with the cursor shown hides it first, then puts it back.
+    // A drawing that reaches the terminal at once leaves the cursor shown:
+    // the terminal paints it where the frame leaves it.
     s.moveCursor(10, 1);
     s.printText("x");
     s.placeCursor(1, 37);
-    EXPECT_EQ(p.render(s), "\x1b[?25l\x1b[10Hx\x1b[1;37H\x1b[?25h");
+    EXPECT_EQ(p.render(s), "\x1b[10H\x1b[37mx\x1b[1;37H");
+    // One that may come in pieces (over 4 KiB) hides it first, then puts it back.
+    Screen full = s;
+    for (int r = 2; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) full.cell(r, c) = Cell{0xDB, Attr{static_cast<std::uint8_t>(1 + (c & 1)), 0, false}};
+    std::string big = p.render(full);
+    EXPECT_GT(big.size(), 4096u);
+    EXPECT_EQ(big.rfind("\x1b[?25l", 0), 0u);
+    EXPECT_EQ(big.substr(big.size() - 13), "\x1b[1;37H\x1b[?25h");
+    p.render(s);
 
     // A key echoed where the cursor stands: no hiding, no moving.
     s.setColor(7, 0);
@@ -336,16 +383,30 @@ TEST(Renderer, NoticeWrapsToTheWindow) {
     EXPECT_NE(next.find("\x1b[2J"), std::string::npos) << "the notice is painted over in full";
 }
 
+MiniVt::Palette expectedColours(ColourMode mode);
+
 TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
     // Frames of random damage: runs of text in random colours, stretches of
     // blanks, single cells, the cursor here and there. After every frame the
     // terminal shows the model exactly and never scrolled, whether the
-    // renderer writes blanks or erases them.
-    for (bool erases : {false, true}) {
-    SCOPED_TRACE(erases ? "erasing" : "writing blanks");
+    // renderer writes blanks or erases them, with tabs and the wrap or not.
+    const struct {
+        const char* what;
+        TerminalTraits traits;
+    } terminals[] = {
+        {"writing blanks", {false, ColourMode::terminal, false, false}},
+        {"erasing", {true, ColourMode::terminal, false, false}},
+        {"writing blanks, tabs, the wrap", {false, ColourMode::terminal, true, true}},
+        {"erasing, tabs, the wrap, the palette", {true, ColourMode::palette256, true, true}},
+    };
+    for (const auto& t : terminals) {
+    const bool erases = t.traits.backgroundErase;
+    SCOPED_TRACE(t.what);
     std::mt19937 gen(1234);
     auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
     Painted p(erases, erases);
+    p.renderer = Renderer(t.traits);
+    p.renderer.setWindowWidth(kCols);
     Screen s;
     for (int frame = 0; frame < 300; ++frame) {
         int changes = pick(6);
@@ -363,7 +424,7 @@ TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
         s.setCursorVisible(pick(2) == 0);
         s.placeCursor(1 + pick(kRows), 1 + pick(kCols + 1));
         p.render(s);
-        ASSERT_EQ(p.vt.differenceFrom(s), "") << "frame " << frame;
+        ASSERT_EQ(p.vt.differenceFrom(s, expectedColours(t.traits.colours)), "") << "frame " << frame;
         ASSERT_EQ(p.vt.unexpected(), "") << "frame " << frame;
         ASSERT_EQ(p.vt.scrolls(), 0) << "frame " << frame;
         ASSERT_EQ(p.vt.cursorVisible(), s.cursorVisible()) << "frame " << frame;
@@ -415,6 +476,178 @@ TEST(Renderer, ShortBlankRunsAreWrittenNotErased) {
     const std::string& out = p.render(s);
     EXPECT_EQ(out.find('X'), std::string::npos) << out;
     expectShows(p, s);
+}
+
+// The 256-colour entries nearest to the PC's 16, worked out by hand from the
+// cube's levels (0, 95, 135, 175, 215, 255) and the grey ramp (8 + 10 n).
+constexpr int kNearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+MiniVt::Palette expectedColours(ColourMode mode) {
+    if (mode == ColourMode::terminal) return MiniVt::terminalColours();
+    if (mode == ColourMode::direct) return MiniVt::exactColours();
+    MiniVt::Palette p{};
+    for (int i = 0; i < 16; ++i) p[static_cast<std::size_t>(i)] = MiniVt::paletteEntry(kNearest256[i]);
+    return p;
+}
+
+struct ModeCase {
+    ColourMode mode;
+    const char* brownOnBlue;  // the SGR from grey on black
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << (c.mode == ColourMode::terminal ? "terminal" : c.mode == ColourMode::palette256 ? "palette256" : "direct");
+}
+
+class ColourModes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ColourModes, EveryColourShowsAsTheModeNamesIt) {
+    const ModeCase& c = GetParam();
+    for (bool erases : {false, true}) {
+        Painted p;
+        p.renderer = Renderer(erases, c.mode);
+        p.vt = MiniVt(erases);
+        Screen s;
+        p.render(s);
+        // Every foreground on every background, and blinking.
+        for (int fg = 0; fg < 16; ++fg)
+            for (int bg = 0; bg < 8; ++bg) {
+                s.cell(1 + fg, 1 + bg * 2) = Cell{'A', Attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), false}};
+                s.cell(1 + fg, 2 + bg * 2) = Cell{0xDB, Attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), true}};
+                s.cell(18 + bg % 4, 20 + fg + 16 * (bg / 4)) = Cell{' ', Attr{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), true}};
+            }
+        p.render(s);
+        EXPECT_EQ(p.vt.differenceFrom(s, expectedColours(c.mode)), "");
+        EXPECT_EQ(p.vt.unexpected(), "");
+        // Drawn again, nothing; a repaint shows the same.
+        EXPECT_EQ(p.render(s), "");
+        p.renderer.invalidate();
+        p.render(s);
+        EXPECT_EQ(p.vt.differenceFrom(s, expectedColours(c.mode)), "");
+    }
+    // One brown letter on blue after grey on black: both colours in one SGR.
+    Painted p;
+    p.renderer = Renderer(false, c.mode);
+    Screen s;
+    s.cell(25, 80) = Cell{'a', Attr{7, 0, false}};
+    p.render(s);
+    s.cell(1, 2) = Cell{'b', Attr{6, 1, false}};
+    // CUP home and the blank rewritten (5 bytes) beat CUP to the cell (6).
+    EXPECT_EQ(p.render(s), std::string("\x1b[H \x1b[") + c.brownOnBlue + "mb");
+}
+
+TEST_P(ColourModes, ColoursChangeOnlyWhereTheColourChanges) {
+    const ModeCase& c = GetParam();
+    Painted p;
+    p.renderer = Renderer(false, c.mode);
+    Screen s;
+    p.render(s);
+    s.moveCursor(3, 1);
+    s.setColor(6, 1);
+    s.printText("ruskea sininen");  // blanks between take the pen as it is
+    s.setColor(14, 1);
+    s.printText(" keltainen");
+    const std::string out = p.render(s);
+    std::size_t sgrs = 0;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < out.size() && out[end] >= 0x30 && out[end] <= 0x3F) ++end;
+        sgrs += end < out.size() && out[end] == 'm';
+    }
+    EXPECT_EQ(sgrs, 2u) << out;
+    EXPECT_EQ(p.vt.differenceFrom(s, expectedColours(c.mode)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ColourModes, ::testing::Values(
+    ModeCase{ColourMode::terminal, "33;44"},
+    ModeCase{ColourMode::palette256, "38;5;130;48;5;19"},
+    ModeCase{ColourMode::direct, "38;2;170;85;0;48;2;0;0;170"}
+), test::PrintedName{});
+
+TEST(Renderer, ThePaletteEntriesAreTheNearestFixedOnes) {
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(nearestPaletteEntry(c), kNearest256[c]) << "PC colour " << c;
+}
+
+TEST(Renderer, ABlankIsNeverWrittenOrErasedWhileBlinkIsOn) {
+    // A blinking word with blanks between its letters and a blank run after
+    // it: terminals that show blink as a bright background would paint those
+    // blanks grey. The emulator flags any blank sent while blink is on.
+    for (bool erases : {false, true}) {
+        Painted p(erases, erases);
+        Screen s;
+        p.render(s);
+        s.moveCursor(5, 1);
+        s.setColor(28, 1);  // blinking light red on blue
+        s.printText("V O R S K A L A");
+        s.printText(std::string(30, ' '));
+        s.printText("!");
+        const std::string& out = p.render(s);
+        expectShows(p, s);
+        EXPECT_NE(out.find("5"), std::string::npos) << out;
+    }
+}
+
+// The frames of a game replayed from its keys, from the name prompt to the
+// end of the program.
+std::vector<Screen> framesOf(const std::vector<bench::TimedKey>& keys) {
+    VirtualClock clock;
+    bench::ReplayTerminal terminal(clock, keys, true);
+    bench::replay(clock, terminal);  // whichever way it ends
+    return std::move(terminal.frames);
+}
+
+std::vector<Screen> quitGame() {
+    test::Session s;
+    bench::RoutePlayer p(s, true);
+    s.start();
+    p.run(0);
+    p.enter("Matti");
+    p.enter("pois");  // the credits, the last screen
+    p.settle();
+    return framesOf(p.keys());
+}
+
+TEST(Renderer, WholeGamesShowEveryFrameInEveryModeWithNoBlankBlinking) {
+    const struct {
+        const char* what;
+        std::vector<Screen> frames;
+    } games[] = {{"the winning game", framesOf(bench::winningKeys(true))}, {"the game left by pois", quitGame()}};
+    const struct {
+        const char* what;
+        TerminalTraits traits;
+        int width;
+    } terminals[] = {
+        {"screen: spaces, the terminal's colours", {false, ColourMode::terminal, true, true}, 80},
+        {"xterm-256color: erasing, the palette", {true, ColourMode::palette256, true, true}, 80},
+        {"direct colour in a wider window", {true, ColourMode::direct, true, true}, 0},
+        {"no tabs, no wrap", {false, ColourMode::direct, false, false}, 80},
+    };
+    for (const auto& g : games) {
+        ASSERT_GT(g.frames.size(), 10u) << g.what;
+        bool blinked = false;
+        for (const auto& t : terminals) {
+            SCOPED_TRACE(std::string(g.what) + ", " + t.what);
+            Renderer renderer(t.traits);
+            renderer.setWindowWidth(t.width);
+            MiniVt vt(t.traits.backgroundErase);
+            std::string out;
+            for (std::size_t i = 0; i < g.frames.size(); ++i) {
+                out.clear();
+                renderer.render(g.frames[i], out);
+                vt.feed(out);
+                blinked = blinked || vt.blinking();
+                ASSERT_EQ(vt.unexpected(), "") << "frame " << i;
+                ASSERT_EQ(vt.differenceFrom(g.frames[i], expectedColours(t.traits.colours)), "") << "frame " << i;
+                ASSERT_EQ(vt.scrolls(), 0) << "frame " << i;
+            }
+            out.clear();
+            renderer.leave(out);
+            vt.feed(out);
+            EXPECT_FALSE(vt.blinking()) << "blink left on for the shell";
+            EXPECT_EQ(vt.unexpected(), "");
+        }
+        EXPECT_TRUE(blinked) << g.what << ": the game's blinking is drawn";
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ set(VORSKALA_ROBUSTNESS_CASES
     sigterm_credits sighup_credits sigint_credits
     hangup_prompt hangup_intro_page input_gone_prompt input_gone_intro_page stalled_sigterm stalled_sighup
     suspend_pause suspend_modes stop_cont_modes resize_pause
-    two_terminals term_dumb term_vt100 term_unset term_erasing locale_posix locale_latin1
+    two_terminals term_dumb term_vt100 term_unset term_erasing colours_direct colours_palette colours_screen colours_kept locale_posix locale_latin1
     valgrind)
 foreach(case ${VORSKALA_ROBUSTNESS_CASES})
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)

@@ -20,7 +20,9 @@ case_play() {
     expect_eq "row 20" "     █████ sinulla on  5  elämää██" "$(row 20)"
     expect_eq "row 21" "     ██sinulla on  50 MK  █████" "$(row 21)"
     expect_eq "the cursor after the prompt" "0,36" "$(cursor)"
-    t capture-pane -p -e -t e2e | sed -n 20p | grep -qF $'\e[32m' || fail "row 20 is not green"
+    # Green by whichever name the terminal type allows: its own, the 256-colour
+    # palette's nearest, or the PC's exact value.
+    t capture-pane -p -e -t e2e | sed -n 20p | grep -qE $'\e\\[(32|38;5;34|38;2;0;170;0)m' || fail "row 20 is not green"
     # The prompt takes typing: a line that matches nothing redraws the hub.
     type_line "ööö"
     wait_for "sinulla on  50 MK"

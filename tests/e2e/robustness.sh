@@ -519,6 +519,31 @@ case_term_erasing() {
     settings_restored
 }
 
+# The PC's colours by the names the terminal declares: direct colour where
+# COLORTERM says so, the 256-colour palette where terminfo has 256 colours,
+# the terminal's own 16 under screen and where VORSKALA_PALETTE=terminal.
+colours_case() {  # SHOWN-AS NOT-SHOWN-AS ENV...
+    local want=$1 not=$2
+    shift 2
+    launcher=(env "$@")
+    log_output=1
+    wrapped 80 25
+    to_hub
+    LC_ALL=C grep -qaF $'\e['"$want" "$work/output" || fail "the hub's green is not drawn as $want"
+    ! LC_ALL=C grep -qaE $'\e\\['"$not" "$work/output" || fail "colours named as $not"
+    expect_eq "row 4" "     █ dös = dösärille            █" "$(row 4)"
+    type_line "pois"
+    press_until Down "Nähdään jatko osassa!"
+    wait_file "$work/status"
+    expect_eq "exit status" 0 "$(cat "$work/status")"
+    settings_restored
+}
+terminal_names='(0;)?(3[0-7]|9[0-7])[;m]'  # an SGR whose foreground is a terminal colour
+case_colours_direct() { colours_case "38;2;0;170;0m" "($terminal_names|38;5;)" TERM=xterm-256color COLORTERM=truecolor; }
+case_colours_palette() { colours_case "38;5;34m" "($terminal_names|38;2;)" -u COLORTERM TERM=xterm-256color; }
+case_colours_screen() { colours_case "32m" "38;" TERM=screen COLORTERM=truecolor; }
+case_colours_kept() { colours_case "32m" "38;" TERM=xterm-256color COLORTERM=truecolor VORSKALA_PALETTE=terminal; }
+
 # The bare C/POSIX locale says nothing about the terminal: the game draws
 # UTF-8 and takes typed UTF-8, so "dös" is the bus station's keyword.
 case_locale_posix() {

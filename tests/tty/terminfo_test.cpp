@@ -36,5 +36,66 @@ TEST(Terminfo, ErasingIsUsedOnlyWhereItPaintsTheBackground) {
     EXPECT_FALSE(erasesInBackgroundColour("screen"));
 }
 
+TEST(Terminfo, TabsWrapAndColoursAreReadFromTheEntry) {
+    const struct {
+        const char* term;
+        int colours;
+        bool tabs, wraps;
+    } cases[] = {
+        {"xterm-256color", 256, true, true},
+        {"screen", 8, true, true},
+        {"tmux-256color", 256, true, true},
+        {"linux", 8, true, true},
+        {"vt100", 0, true, true},
+        {"no-such-terminal", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const TerminfoEntry e = readTerminfo(c.term);
+        EXPECT_EQ(e.colours, c.colours) << c.term;
+        EXPECT_EQ(e.tabs, c.tabs) << c.term;
+        EXPECT_EQ(e.wraps, c.wraps) << c.term;
+    }
+}
+
+TEST(Terminfo, TheColourModeFollowsWhatTheTerminalDeclares) {
+    const struct {
+        const char* term;
+        const char* colorterm;
+        const char* palette;  // VORSKALA_PALETTE
+        ColourMode mode;
+    } cases[] = {
+        {"xterm-256color", nullptr, nullptr, ColourMode::palette256},
+        {"xterm-256color", "truecolor", nullptr, ColourMode::direct},
+        {"xterm-256color", "24bit", nullptr, ColourMode::direct},
+        {"xterm-256color", "yes", nullptr, ColourMode::palette256},  // says nothing about direct colour
+        {"xterm", nullptr, nullptr, ColourMode::terminal},            // 8 colours
+        {"xterm", "truecolor", nullptr, ColourMode::direct},
+        {"tmux-256color", nullptr, nullptr, ColourMode::palette256},
+        {"screen", "truecolor", nullptr, ColourMode::terminal},       // screen passes COLORTERM on unread
+        {"screen-256color", "truecolor", nullptr, ColourMode::palette256},
+        {"linux", "truecolor", nullptr, ColourMode::terminal},        // the console's own are the PC's
+        {"vt100", nullptr, nullptr, ColourMode::terminal},
+        {nullptr, nullptr, nullptr, ColourMode::terminal},
+        {"xterm-256color", "truecolor", "terminal", ColourMode::terminal},
+        {"xterm-256color", nullptr, "terminal", ColourMode::terminal},
+        {"xterm-256color", "truecolor", "", ColourMode::direct},
+    };
+    for (const auto& c : cases) {
+        const TerminfoEntry e = readTerminfo(c.term);
+        EXPECT_EQ(chooseColours(c.term, e, c.colorterm, c.palette), c.mode)
+            << (c.term ? c.term : "(unset)") << " COLORTERM=" << (c.colorterm ? c.colorterm : "(unset)")
+            << " VORSKALA_PALETTE=" << (c.palette ? c.palette : "(unset)");
+    }
+    // An entry that declares direct colour needs no COLORTERM.
+    TerminfoEntry rgb;
+    rgb.found = true;
+    rgb.colours = 256;
+    rgb.directColour = true;
+    EXPECT_EQ(chooseColours("xterm-direct", rgb, nullptr, nullptr), ColourMode::direct);
+    EXPECT_EQ(chooseColours("xterm-direct", rgb, nullptr, "terminal"), ColourMode::terminal);
+    EXPECT_EQ(terminalTraits("xterm-256color", "truecolor", nullptr).colours, ColourMode::direct);
+    EXPECT_TRUE(terminalTraits("xterm-256color", nullptr, nullptr).backgroundErase);
+}
+
 }  // namespace
 }  // namespace vorskala
