@@ -9,7 +9,9 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
   if(VORSKALA_NODE)
     set(VORSKALA_WEB_SITE ${CMAKE_BINARY_DIR}/web/site)
     add_test(NAME web.build COMMAND ${PROJECT_SOURCE_DIR}/scripts/web.sh --no-setup --out ${CMAKE_BINARY_DIR}/web)
-    set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web)
+    # Built under a packager's host flags, which the Emscripten build must not take.
+    set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web
+                         ENVIRONMENT "CXXFLAGS=-O2 -fstack-protector-strong;LDFLAGS=-Wl,-z,relro")
     foreach(case start play hotkey sound layout)
       add_test(NAME web.${case}
                COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
