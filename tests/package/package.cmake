@@ -1,11 +1,11 @@
-# What a player installs: the version everywhere and the game's linking; then,
-# when asked for (VORSKALA_PACKAGE_TESTS, as scripts/test.sh does) and in the
-# ordinary build only (elsewhere they would repeat themselves slowly, as they
+# What a player installs: the version everywhere, the game's linking and its
+# AppStream file; then, when asked for (VORSKALA_PACKAGE_TESTS, as
+# scripts/test.sh does) and in the ordinary build only (elsewhere they would repeat themselves slowly, as they
 # build the game afresh), the Debian package, its reproducibility, a
 # packager's debhelper build, the source tarball and the builds without ALSA,
 # without the test libraries and without a separate libtinfo.
 set(VORSKALA_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/package.sh)
-set(VORSKALA_PACKAGE_CASES version sound_linking)
+set(VORSKALA_PACKAGE_CASES version sound_linking metainfo)
 if(VORSKALA_PACKAGE_TESTS AND NOT VORSKALA_SANITIZE AND VORSKALA_SOUND)
   list(APPEND VORSKALA_PACKAGE_CASES deb maintainer reproducible debhelper source no_alsa no_test_libraries portable)
 endif()

@@ -66,6 +66,26 @@ case_version() {
     expect_eq "the changelog's latest entry" "$version" "$(dpkg-parsechangelog -l "$src/packaging/changelog" -SVersion)"
 }
 
+# The AppStream file the build writes passes the strictest validation, names
+# the icon, rates the content and lists every release of packaging/changelog
+# with its date.
+case_metainfo() {
+    local metainfo
+    metainfo=$(dirname "$manual")/io.github.vorskala.vorskala.metainfo.xml
+    for line in '<icon type="stock">vorskala</icon>' '<content_rating type="oars-1.1">' '<summary xml:lang="fi">' \
+        '<developer_name>'; do
+        grep -qF -- "$line" "$metainfo" || fail "the metainfo lacks $line"
+    done
+    local releases v d
+    releases=$(sed -n -e 's/^vorskala (\([^)]*\)) .*/\1/p' -e 's/^ -- .*>  //p' "$src/packaging/changelog" | paste - - |
+        while IFS=$'\t' read -r v d; do echo "<release version=\"$v\" date=\"$(date -u -d "$d" +%F)\">"; done)
+    [ -n "$releases" ] || fail "no releases read from packaging/changelog"
+    expect_eq "the metainfo's releases" "$releases" "$(grep -o '<release [^>]*>' "$metainfo")"
+    need appstreamcli
+    appstreamcli validate --strict --pedantic --no-net "$metainfo" >"$work/appstream" 2>&1 ||
+        { cat "$work/appstream" >&2; fail "appstreamcli validate --strict --pedantic"; }
+}
+
 # The game links ALSA exactly when it is built with sound.
 case_sound_linking() {
     need readelf
@@ -175,14 +195,9 @@ case_deb() {
     grep -qF "<launchable type=\"desktop-id\">io.github.vorskala.vorskala.desktop</launchable>" \
         "$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" || fail "the metainfo does not launch the desktop entry"
     if command -v appstreamcli >/dev/null; then
-        appstreamcli validate --strict --no-net "$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" \
-            >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate --strict"; }
+        appstreamcli validate --strict --pedantic --no-net "$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" \
+            >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate --strict --pedantic"; }
     fi
-    local metainfo=$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml
-    for line in '<icon type="stock">vorskala</icon>' "<release version=\"$version\" date=\"$(date -u -d "@$(dpkg-parsechangelog -l "$src/packaging/changelog" -STimestamp)" +%F)\">" \
-        '<content_rating type="oars-1.1">' '<summary xml:lang="fi">'; do
-        grep -qF -- "$line" "$metainfo" || fail "the metainfo lacks $line"
-    done
 
     # A short game of the installed binary: the name, the yard, pois, exit status 0.
     bash "$src/tests/e2e/e2e.sh" play "$game" || fail "the installed game's short game failed"
@@ -299,7 +314,12 @@ CONTROL
     local deb
     deb=$work/vorskala_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || fail "no $deb"
-    [[ $(dpkg-deb -c "$deb") == *" ./usr/games/vorskala"$'\n'* ]] || fail "the package has no /usr/games/vorskala"
+    local listing f
+    listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+    for f in ./usr/games/vorskala ./usr/share/man/man6/vorskala.6.gz ./usr/share/icons/hicolor/48x48/apps/vorskala.png \
+        ./usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml; do
+        grep -qx -- "$f" <<<"$listing" || fail "the packager's package lacks $f"
+    done
     grep -Eq '[0-9]+% tests passed, 0 tests failed out of [1-9]' "$work/dpkg-buildpackage.log" ||
         fail "dh_auto_test ran no tests: $(grep -E 'tests passed|No tests' "$work/dpkg-buildpackage.log")"
     expect_eq "what the build left in the source tree" "" "$(git -C "$tree" status --porcelain --ignored)"
