@@ -10,11 +10,11 @@
 # maintainer is whoever builds it, named as Debian's tools take it:
 # DEBFULLNAME (or NAME) and DEBEMAIL (or EMAIL, which may also be in the form
 # "Name <address>"). Without them only --local builds, a package marked as a
-# local build in its version (<version>+local), maintainer and changelog. The package is
-# put together from a staged `cmake --install` with dpkg-deb, so that every
-# file, mode and control field is the one written here; its dependencies come
-# from the built binary (dpkg-shlibdeps). The tarball is `git archive` of HEAD:
-# the files git tracks, so no build trees.
+# local build in its version (<version>+local), maintainer and changelog.
+# The package is put together from a staged `cmake --install` with dpkg-deb,
+# so that every file, mode and control field is the one written here; its
+# dependencies come from the built binary (dpkg-shlibdeps). The tarball is
+# `git archive` of HEAD: the files git tracks, so no build trees.
 set -euo pipefail
 umask 022
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -91,7 +91,7 @@ fi
 if [ -n "$name" ] && [[ $email == ?*@?* ]]; then
     maintainer="$name <$email>"
 elif ((local)); then
-    maintainer="Local build, not for distribution <nobody@localhost>"
+    maintainer="Local build (not for distribution) <nobody@localhost>"
 else
     die "who maintains this package? Set DEBFULLNAME and DEBEMAIL (as for dch), or give --local for a package marked as a local build"
 fi

@@ -233,7 +233,7 @@ CASES
         { cat "$work/package.log" >&2; fail "scripts/package.sh --local failed"; }
     expect_eq "the local package's file" "$work/pkg/vorskala_${version}+local_$arch.deb" "$deb"
     expect_eq "the local package's version" "$version+local" "$(dpkg-deb -f "$deb" Version)"
-    [[ $(dpkg-deb -f "$deb" Maintainer) == "Local build, not for distribution <"* ]] ||
+    [[ $(dpkg-deb -f "$deb" Maintainer) == "Local build (not for distribution) <"* ]] ||
         fail "the local package's maintainer: $(dpkg-deb -f "$deb" Maintainer)"
     dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/vorskala/changelog.gz | zcat >"$work/changelog"
     expect_eq "the local package's changelog, first line" "vorskala ($version+local) UNRELEASED; urgency=medium" \
