@@ -9,7 +9,7 @@ dir=build-bench
 out=$dir/figures
 if [ "${1:-}" != "--table" ]; then
   scripts/setup.sh
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORSKALA_BENCH=ON -DVORSKALA_TESTS=ON >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORSKALA_BENCH=ON -DBUILD_TESTING=ON >/dev/null
   cmake --build "$dir" -j "${BENCH_JOBS:-4}" >/dev/null
   mkdir -p "$out"
   b=$dir/bench

@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # Makes what a player installs.
 #
-#   scripts/package.sh [--out DIR]           the Debian package: DIR/vorskala_<version>_<arch>.deb
-#   scripts/package.sh --source [--out DIR]  the source release: DIR/vorskala-<version>.tar.gz
-#   scripts/package.sh --version             prints the version and exits
+#   scripts/package.sh [--local] [--out DIR]  the Debian package: DIR/vorskala_<version>_<arch>.deb
+#   scripts/package.sh --source [--out DIR]   the source release: DIR/vorskala-<version>.tar.gz
+#   scripts/package.sh --version              prints the version and exits
 #
 # DIR is build-pkg/ unless given. The version is the one in CMakeLists.txt's
-# project(); the package's changelog must have an entry for it. The package is
-# put together from a staged `cmake --install` with dpkg-deb, so that every
-# file, mode and control field is the one written here; its dependencies come
-# from the built binary (dpkg-shlibdeps). The tarball is `git archive` of HEAD:
-# the files git tracks, so no build trees.
+# project(); the package's changelog must have an entry for it. The package's
+# maintainer is whoever builds it, named as Debian's tools take it:
+# DEBFULLNAME (or NAME) and DEBEMAIL (or EMAIL, which may also be in the form
+# "Name <address>"). Without them only --local builds, a package marked as a
+# local build in its version (<version>+local), maintainer and changelog.
+# The package is put together from a staged `cmake --install` with dpkg-deb,
+# so that every file, mode and control field is the one written here; its
+# dependencies come from the built binary (dpkg-shlibdeps). The tarball is
+# `git archive` of HEAD: the files git tracks, so no build trees.
 set -euo pipefail
 umask 022
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$src/build-pkg
 mode=deb
+local=0
 
 die() {
     echo "package: $*" >&2
     exit 1
 }
 usage() {
-    echo "usage: scripts/package.sh [--source] [--out DIR] | --version" >&2
+    echo "usage: scripts/package.sh [--local | --source] [--out DIR] | --version" >&2
     exit 2
 }
 need() {  # COMMAND PACKAGE
@@ -32,6 +37,7 @@ need() {  # COMMAND PACKAGE
 while (($#)); do
     case $1 in
     --source) mode=source ;;
+    --local) local=1 ;;
     --version) mode=version ;;
     --out)
         (($# >= 2)) || usage
@@ -58,7 +64,8 @@ if [ "$mode" = source ]; then
         echo "package: the tarball is the last commit; changes not committed are not in it" >&2
     fi
     tarball=$out/vorskala-$version.tar.gz
-    git -C "$src" archive --format=tar.gz --prefix="vorskala-$version/" -o "$tarball" HEAD
+    # Entries writable by their owner alone, whatever git's default (002).
+    git -C "$src" -c tar.umask=0022 archive --format=tar.gz --prefix="vorskala-$version/" -o "$tarball" HEAD
     echo "$tarball"
     exit 0
 fi
@@ -69,15 +76,31 @@ need dpkg-buildflags dpkg-dev
 need cmake cmake
 need ninja ninja-build
 need strip binutils
+need rsvg-convert librsvg2-bin
 
 changelog=$src/packaging/changelog
 [ "$(dpkg-parsechangelog -l "$changelog" -SVersion)" = "$version" ] ||
     die "packaging/changelog has no entry for $version at the top (it has $(dpkg-parsechangelog -l "$changelog" -SVersion))"
-maintainer=$(dpkg-parsechangelog -l "$changelog" -SMaintainer)
+# The maintainer, as dch and debchange take it.
+name=${DEBFULLNAME:-${NAME:-}}
+email=${DEBEMAIL:-${EMAIL:-}}
+if [[ $email =~ ^(.*[^[:space:]])[[:space:]]*\<([^\>]+)\>$ ]]; then
+    name=${name:-${BASH_REMATCH[1]}}
+    email=${BASH_REMATCH[2]}
+fi
+if [ -n "$name" ] && [[ $email == ?*@?* ]]; then
+    maintainer="$name <$email>"
+elif ((local)); then
+    maintainer="Local build (not for distribution) <nobody@localhost>"
+else
+    die "who maintains this package? Set DEBFULLNAME and DEBEMAIL (as for dch), or give --local for a package marked as a local build"
+fi
 # File times and compressed files as of the release, so the same source makes the same package.
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$changelog" -STimestamp)
 export SOURCE_DATE_EPOCH
 arch=$(dpkg --print-architecture)
+pkgversion=$version
+((local)) && pkgversion=$version+local
 
 # Debian's compiler and linker flags (hardening; file names relative to the
 # source folder, and to the build folder, so that the package does not depend
@@ -93,10 +116,10 @@ stage=$pkg/debian/vorskala
 rm -rf "$pkg"
 mkdir -p "$pkg/debian"
 printf 'Source: vorskala\n\nPackage: vorskala\nArchitecture: any\n' >"$pkg/debian/control"
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVORSKALA_TESTS=OFF -DVORSKALA_BENCH=OFF \
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS -ffile-prefix-map=$build=build" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DVORSKALA_SOUND=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
-cmake --build "$build" --target vorskala
+cmake --build "$build"
 DESTDIR=$stage cmake --install "$build" >/dev/null
 install -d "$stage/DEBIAN"
 
@@ -111,7 +134,18 @@ readelf -d "$game" | grep -q 'NEEDED.*libasound' ||
 doc=$stage/usr/share/doc/vorskala
 install -d "$doc"
 install -m 644 "$src/packaging/copyright" "$doc/copyright"
-gzip -9n <"$changelog" >"$doc/changelog.gz"
+# The changelog as the package's maintainer signs it: the release's entry
+# with their name, or for a local build an entry of its own above it.
+if ((local)); then
+    {
+        printf 'vorskala (%s) UNRELEASED; urgency=medium\n\n  * Local build of %s, not for distribution.\n\n -- %s  %s\n\n' \
+            "$pkgversion" "$version" "$maintainer" "$(dpkg-parsechangelog -l "$changelog" -SDate)"
+        cat "$changelog"
+    } | gzip -9n >"$doc/changelog.gz"
+else
+    awk -v who="$maintainer" '!done && /^ -- / { sub(/^ -- .*>  /, " -- " who "  "); done = 1 } { print }' "$changelog" |
+        gzip -9n >"$doc/changelog.gz"
+fi
 gzip -9n "$stage/usr/share/man/man6/vorskala.6"
 if [ -s "$src/packaging/lintian-overrides" ]; then
     install -D -m 644 "$src/packaging/lintian-overrides" "$stage/usr/share/lintian/overrides/vorskala"
@@ -120,14 +154,19 @@ fi
 depends=$(cd "$pkg" && dpkg-shlibdeps -O -e"debian/vorskala/usr/games/vorskala" | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || die "dpkg-shlibdeps found no dependencies"
 
+# The installed size as dpkg-gencontrol counts it, the same on every file
+# system: each file and symbolic link in KiB rounded up, every directory
+# (DEBIAN/ too, as it stands when dpkg-gencontrol runs) 1.
+installed_size=$(cd "$stage" && find . -path './DEBIAN/*' -prune -o -printf '%y %s\n' |
+    awk '$1 == "f" || $1 == "l" { n += int(($2 + 1023) / 1024); next } { n += 1 } END { print n }')
 (cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 md5sum) \
     >"$stage/DEBIAN/md5sums"
 cat >"$stage/DEBIAN/control" <<EOF
 Package: vorskala
-Version: $version
+Version: $pkgversion
 Architecture: $arch
 Maintainer: $maintainer
-Installed-Size: $(du -s --apparent-size --block-size=1024 --exclude=DEBIAN "$stage" | cut -f1)
+Installed-Size: $installed_size
 Depends: $depends
 Section: games
 Priority: optional
@@ -142,6 +181,6 @@ Description: Finnish-language text adventure for the colour text console
  device (ALSA); without one it is silent and keeps the same timing.
 EOF
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
-deb=$out/vorskala_${version}_$arch.deb
+deb=$out/vorskala_${pkgversion}_$arch.deb
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
 echo "$deb"

@@ -8,7 +8,7 @@ web=0
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
-          dpkg-dev fakeroot lintian)
+          dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
 ((web)) && packages+=(emscripten node-acorn chromium nodejs)
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,8 @@ elif [ -n "${1:-}" ]; then
   exit 2
 fi
 [ -n "${CI:-}" ] && args+=(-DVORSKALA_WERROR=ON)
+# setup.sh has installed what the browser and package tests need.
+args+=(-DVORSKALA_BROWSER_TESTS=ON -DVORSKALA_PACKAGE_TESTS=ON)
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$dir"
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"

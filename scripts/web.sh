@@ -2,20 +2,28 @@
 # Builds the browser edition into build-web/site/: index.html, the page's
 # script and style, the game's .js and .wasm, and the help page. With
 # --serve: then serves the site on 127.0.0.1 (the port is printed; PORT=...
-# picks one) until stopped.
+# picks one) until stopped. --out DIR builds in DIR instead of build-web/
+# (the site in DIR/site); --no-setup installs nothing (the tests' fixture:
+# what it needs is there already or the build fails).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 serve=0
-case "${1:-}" in
-  --serve) serve=1 ;;
-  "") ;;
-  *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
-esac
-scripts/setup.sh --web
+setup=1
+dir=build-web
+usage() { echo "usage: scripts/web.sh [--serve] [--out DIR] [--no-setup]" >&2; exit 2; }
+while (($#)); do
+  case $1 in
+    --serve) serve=1 ;;
+    --no-setup) setup=0 ;;
+    --out) (($# >= 2)) || usage; dir=$(realpath -m "$2"); shift ;;
+    *) usage ;;
+  esac
+  shift
+done
+cd "$(dirname "$0")/.."
+((setup)) && scripts/setup.sh --web
 # Debian's emscripten runs its optimizer on the system's acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-dir=build-web
-emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORSKALA_TESTS=OFF -DVORSKALA_BENCH=OFF >/dev/null
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dir" --target vorskala_web
 site="$dir/site"
 rm -rf "$site"

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#if VORSKALA_HAVE_SYS_SYSMACROS_H
 #include <sys/sysmacros.h>
+#endif
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +27,40 @@ namespace {
 // the crash handlers restore termios and re-raise. Both are async-signal-safe.
 
 int gPipe[2] = {-1, -1};
+
+// The signal pipe: both ends non-blocking and closed on exec. Where pipe2 is
+// missing the flags are set just after; no other thread runs a program yet.
+bool makeSignalPipe(int fds[2]) {
+#if VORSKALA_HAVE_PIPE2
+    return pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0;
+#else
+    if (pipe(fds) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+        const int status = fcntl(fds[i], F_GETFL);
+        if (status < 0 || fcntl(fds[i], F_SETFL, status | O_NONBLOCK) != 0 || fcntl(fds[i], F_SETFD, FD_CLOEXEC) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            fds[0] = fds[1] = -1;
+            return false;
+        }
+    }
+    return true;
+#endif
+}
+
+// The pseudo-terminal multiplexer's device number: fixed on Linux (5, 2),
+// elsewhere that of /dev/ptmx, if there is one.
+bool multiplexerDevice(dev_t& device) {
+#if VORSKALA_HAVE_SYS_SYSMACROS_H && defined(__linux__)
+    device = makedev(5, 2);
+    return true;
+#else
+    struct stat status {};
+    if (stat("/dev/ptmx", &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+    device = status.st_rdev;
+    return true;
+#endif
+}
 
 struct CrashRestore {
     int fd = -1;  // the output, written without waiting
@@ -163,7 +199,7 @@ void TtyTerminal::start() {
     if (tcgetattr(in_, &saved_) != 0) throw TerminalError(std::string("cannot read the terminal's settings: ") + std::strerror(errno));
     openOutput();
     if (options_.signals) {
-        if (pipe2(gPipe, O_NONBLOCK | O_CLOEXEC) != 0) throw TerminalError("cannot make the signal pipe");
+        if (!makeSignalPipe(gPipe)) throw TerminalError("cannot make the signal pipe");
         for (std::size_t i = 0; i < kEnding.size(); ++i) install(kEnding[i], onSignal, &gSaved.ending[i]);
         for (std::size_t i = 0; i < kCrash.size(); ++i) install(kCrash[i], onCrash, &gSaved.crash[i]);
         // Where the shell runs us without job control, Ctrl+Z is an ordinary key.
@@ -199,8 +235,10 @@ void TtyTerminal::openOutput() {
     dev_t device{}, opened{};
     // A pseudo-terminal's master side is named by the multiplexer, which
     // would open a new pseudo-terminal.
-    const dev_t multiplexer = makedev(5, 2);
-    if (ttyname_r(out_, name, sizeof name) == 0 && terminalDevice(out_, device) && device != multiplexer) {
+    dev_t multiplexer{};
+    const bool knowsMultiplexer = multiplexerDevice(multiplexer);
+    if (ttyname_r(out_, name, sizeof name) == 0 && terminalDevice(out_, device) &&
+        !(knowsMultiplexer && device == multiplexer)) {
         int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         // The name may lead elsewhere (another namespace's /dev/pts).
         if (fd >= 0 && terminalDevice(fd, opened) && opened == device) {

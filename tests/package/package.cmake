@@ -1,11 +1,13 @@
-# What a player installs: the version everywhere, the game's linking, and,
-# in the ordinary build only (elsewhere they would repeat themselves slowly,
-# as they build the game afresh), the Debian package, the source tarball and
-# the build where no ALSA is found.
+# What a player installs: the version everywhere, the game's linking and its
+# AppStream file; then, when asked for (VORSKALA_PACKAGE_TESTS, as
+# scripts/test.sh does) and in the ordinary build only (elsewhere they would repeat themselves slowly, as they
+# build the game afresh), the Debian package, its reproducibility, a
+# packager's debhelper build, the source tarball and the builds without ALSA,
+# without the test libraries and without a separate libtinfo.
 set(VORSKALA_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/package.sh)
-set(VORSKALA_PACKAGE_CASES version sound_linking)
-if(NOT VORSKALA_SANITIZE AND VORSKALA_SOUND)
-  list(APPEND VORSKALA_PACKAGE_CASES deb source no_alsa)
+set(VORSKALA_PACKAGE_CASES version sound_linking metainfo)
+if(VORSKALA_PACKAGE_TESTS AND NOT VORSKALA_SANITIZE AND VORSKALA_SOUND)
+  list(APPEND VORSKALA_PACKAGE_CASES deb maintainer reproducible debhelper source no_alsa no_test_libraries portable)
 endif()
 foreach(case ${VORSKALA_PACKAGE_CASES})
   add_test(NAME package.${case}
@@ -13,3 +15,7 @@ foreach(case ${VORSKALA_PACKAGE_CASES})
                    ${PROJECT_BINARY_DIR}/vorskala.6)
   set_tests_properties(package.${case} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS package)
 endforeach()
+if(TEST package.debhelper)
+  # The whole suite again, inside dpkg-buildpackage.
+  set_tests_properties(package.debhelper PROPERTIES TIMEOUT 1800)
+endif()

@@ -1,13 +1,17 @@
 # The browser edition's tests: the site built with Emscripten (scripts/web.sh,
 # a fixture every web test needs), then Debian's Chromium, headless, driving
-# it with real key events. The sanitizer build leaves them out: nothing of
-# the native code under the sanitizers runs in them.
-if(NOT VORSKALA_SANITIZE)
+# it with real key events. Only when asked for (VORSKALA_BROWSER_TESTS, as
+# scripts/test.sh does, after installing what they need): the site is built
+# in this build folder and installs nothing. The sanitizer build leaves them
+# out: nothing of the native code under the sanitizers runs in them.
+if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
   find_program(VORSKALA_NODE node)
   if(VORSKALA_NODE)
-    set(VORSKALA_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site)
-    add_test(NAME web.build COMMAND ${PROJECT_SOURCE_DIR}/scripts/web.sh)
-    set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web)
+    set(VORSKALA_WEB_SITE ${CMAKE_BINARY_DIR}/web/site)
+    add_test(NAME web.build COMMAND ${PROJECT_SOURCE_DIR}/scripts/web.sh --no-setup --out ${CMAKE_BINARY_DIR}/web)
+    # Built under a packager's host flags, which the Emscripten build must not take.
+    set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web
+                         ENVIRONMENT "CXXFLAGS=-O2 -fstack-protector-strong;LDFLAGS=-Wl,-z,relro")
     foreach(case start play hotkey sound layout phone focus reader help)
       add_test(NAME web.${case}
                COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""

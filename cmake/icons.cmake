@@ -1,0 +1,22 @@
+# The game's icon in the hicolor theme: the SVG as drawn, and the PNG sizes
+# menus ask for, rasterised from it by rsvg-convert (librsvg2-bin, installed
+# by scripts/setup.sh). Without the tool the SVG alone is installed.
+set(VORSKALA_ICON ${PROJECT_SOURCE_DIR}/packaging/icons/vorskala.svg)
+install(FILES ${VORSKALA_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+find_program(VORSKALA_RSVG_CONVERT rsvg-convert)
+if(VORSKALA_RSVG_CONVERT)
+  set(pngs "")
+  foreach(size 48 64 128 256)
+    set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/vorskala.png)
+    add_custom_command(OUTPUT ${png}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+                       COMMAND ${VORSKALA_RSVG_CONVERT} --width=${size} --height=${size} --format=png
+                               --output=${png} ${VORSKALA_ICON}
+                       DEPENDS ${VORSKALA_ICON} VERBATIM)
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    list(APPEND pngs ${png})
+  endforeach()
+  add_custom_target(vorskala_icons ALL DEPENDS ${pngs})
+else()
+  message(STATUS "rsvg-convert not found (librsvg2-bin): installing the icon as SVG only")
+endif()
