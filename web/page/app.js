@@ -5,7 +5,8 @@
 import {measure, measuring} from './measure.js';
 import {ROWS, COLS, fitScreen, present, onPresent, rows, cell, cursorAt, setGlyphs} from './screen.js';
 import {wait, takeInput, focusKeys, endInput} from './keys.js';
-import {note, stopSound, beep, notes, toggleSound} from './sound.js';
+import {note, stopSound, beep, notes, toggleSound, audioState} from './sound.js';
+import {blinkState} from './blink.js';
 import {refreshReader, setReader} from './reader.js';
 
 const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
@@ -57,6 +58,8 @@ const api = {
   cursor: cursorAt,
   cell,
   notes,
+  audio: audioState,
+  blink: blinkState,
   get ended() { return ended; },
 };
 if (measuring) api.latencies = measure.latencies;

@@ -2,6 +2,7 @@
 // steady cells, and a layer for blinking text), places the cursor, and keeps
 // what is drawn so the page can read it back.
 import {measure} from './measure.js';
+import {setBlink} from './blink.js';
 
 export const ROWS = 25, COLS = 80;
 // The 16 colours of the PC text console.
@@ -184,7 +185,7 @@ function drawGlyph(ctx, ch, fg, x, y) {
   ctx.restore();
 }
 
-let blinking = 0;  // blinking glyphs on the screen; the animation runs only while there are any
+let blinking = 0;  // blinking glyphs on the screen; the blink's timer runs only while there are any (or a cursor)
 const blinks = (i) => (shown[2 * i + 1] & 0x80) !== 0 && !isBlank(shown[2 * i]);
 
 // Draws the cells `list` holds one canvas at a time: first everything on
@@ -234,10 +235,6 @@ function drawAll() {
   placeCursor();
 }
 
-function countBlinking() {
-  blinkLayer.classList.toggle('blinking', blinking > 0);
-}
-
 const presentHooks = [];
 // `fn` runs after every frame the game presents.
 export function onPresent(fn) {
@@ -256,9 +253,9 @@ export function present(cells, row, col, visible) {
     changed[n++] = i;
   }
   drawCells(changed, n);
-  countBlinking();
   cursor = visible ? {row, col} : null;
   placeCursor();
+  setBlink(cursor !== null, blinking > 0);
   measure.presented();
   for (const fn of presentHooks) fn();
 }
