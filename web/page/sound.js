@@ -96,7 +96,7 @@ function schedule(frequency, startMs, soundingMs) {
     osc.disconnect();
   };
   lastEnd = Math.max(lastEnd, start + length);
-  scheduled.push({frequency, start, length});
+  scheduled.push({frequency, start, length, due: startMs});
   if (scheduled.length > MAX_NOTES) scheduled.splice(0, scheduled.length - MAX_NOTES);
   sleepLater();
 }
