@@ -134,9 +134,9 @@ async function idleCost(page, seconds) {
 const pct = (x) => `${(100 * x).toFixed(2)} %`;
 const span = (xs) => (Math.min(...xs) === Math.max(...xs) ? pct(xs[0]) : `${pct(Math.min(...xs))}–${pct(Math.max(...xs))}`);
 {
-  const PAUSE = Math.min(IDLE, 15);
+  const PAUSE = Math.min(IDLE, 15);  // from 1 s into the pause, so within its 20 s
   const blank = [], prompt = [], pause = [], blankTask = [], promptTask = [], pauseTask = [];
-  const overPrompt = [], overPause = [];
+  const overPrompt = [], overPause = [], still = [], overStill = [];
   let early = false;
   for (let r = 0; r < REPEAT; ++r) {
     const empty = await b.context.newPage();
@@ -153,8 +153,14 @@ const span = (xs) => (Math.min(...xs) === Math.max(...xs) ? pct(xs[0]) : `${pct(
     prompt.push(t.all);
     promptTask.push(t.task);
     overPrompt.push(t.all - e.all);
+    // The same prompt with the blink's timer stopped: what the cursor's blink costs.
+    await page.evaluate(() => import('./blink.js').then((blink) => blink.setBlink(false, false), () => {}));
+    const q = await idleCost(page, IDLE);
+    still.push(q.all);
+    overStill.push(q.all - e.all);
     await typeLine(page, 'Matti');
     await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
+    await page.waitForTimeout(1000);  // the keys' last beep and the audio's rest before it sleeps
     const p = await idleCost(page, PAUSE);
     pause.push(p.all);
     pauseTask.push(p.task);
@@ -166,6 +172,8 @@ const span = (xs) => (Math.min(...xs) === Math.max(...xs) ? pct(xs[0]) : `${pct(
       span(blankTask));
   row(`the whole browser at the name prompt, over ${IDLE} s`, `${span(prompt)} (${span(overPrompt)} over about:blank)`,
       '≤ 0.5 % over about:blank', span(promptTask));
+  row('the same, the cursor\'s blink stopped (for comparison: what the blink costs)',
+      `${span(still)} (${span(overStill)} over about:blank)`);
   row(`the whole browser in the intro's 20-second pause, over ${PAUSE} s`,
       `${span(pause)} (${span(overPause)} over about:blank)${early ? ' (the pause ended early!)' : ''}`,
       '≤ 0.5 % over about:blank', span(pauseTask));
