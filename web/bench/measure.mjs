@@ -3,12 +3,12 @@
 // Runs the built site (scripts/web.sh) in headless Chromium from 127.0.0.1
 // and prints a table for docs/performance.md.
 //
-// The CPU while waiting is the whole browser's: utime + stime (and the
-// children's it reaped) of every process this script started (the browser
-// and all its descendants: GPU, network, renderers), read from /proc over
-// the same seconds with one page open, about:blank and the game taking
-// turns in the same browser, --repeat times; the renderer's main thread
-// alone (Performance.getMetrics TaskDuration) beside it.
+// The CPU while waiting is the whole browser's: utime + stime of every
+// process this script started (the browser and all its descendants: GPU,
+// network, renderers), read from /proc over the same seconds with one page
+// open, about:blank and the game taking turns in the same browser,
+// --repeat times; the renderer's main thread alone (Performance.getMetrics
+// TaskDuration) beside it.
 //
 //   node web/bench/measure.mjs [--loads N] [--keys N] [--idle SECONDS] [--repeat N]
 import {readFileSync, readdirSync, statSync} from 'node:fs';
@@ -91,8 +91,11 @@ row(`navigation to the name prompt drawn, median of ${LOADS} loads`,
 
 // ---- CPU while waiting ----
 
-// CPU seconds so far of every process descended from this one: the
-// browser it launched and all of the browser's own.
+// CPU seconds so far (utime + stime) of each process descended from this
+// one, the browser it launched and all of the browser's own, by process
+// (pid and start time). Compared process by process: one that ends between
+// two readings loses its last moments, while its whole life, which the
+// parent's cutime takes when it reaps it, is never counted.
 const TICK = 100;  // clock ticks a second (USER_HZ)
 function browserCpu() {
   const parent = new Map(), ticks = new Map();
@@ -104,19 +107,20 @@ function browserCpu() {
     } catch { continue; }  // gone meanwhile
     const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     parent.set(Number(name), Number(f[1]));
-    ticks.set(Number(name), Number(f[11]) + Number(f[12]) + Number(f[13]) + Number(f[14]));
+    ticks.set(Number(name), {key: `${name}@${f[19]}`, t: Number(f[11]) + Number(f[12])});
   }
-  let sum = 0;
-  for (const [pid, t] of ticks) {
+  const out = new Map();
+  for (const [pid, {key, t}] of ticks) {
     for (let p = parent.get(pid); p > 1; p = parent.get(p)) {
       if (p === process.pid) {
-        sum += t;
+        out.set(key, t / TICK);
         break;
       }
     }
   }
-  return sum / TICK;
+  return out;
 }
+const cpuSince = (a, z) => [...z].reduce((sum, [key, t]) => sum + t - (a.get(key) ?? 0), 0);
 
 // Over `seconds`: the whole browser's CPU, and the page's renderer main
 // thread (TaskDuration), each as a share of one core.
@@ -129,10 +133,12 @@ async function idleCost(page, seconds) {
   await page.waitForTimeout(seconds * 1000);
   const z = await metric(), cz = browserCpu(), tz = performance.now();
   await cdp.detach();
-  return {all: (cz - ca) / ((tz - ta) / 1000), task: (z.TaskDuration - a.TaskDuration) / seconds};
+  return {all: cpuSince(ca, cz) / ((tz - ta) / 1000), task: (z.TaskDuration - a.TaskDuration) / seconds};
 }
 const pct = (x) => `${(100 * x).toFixed(2)} %`;
-const span = (xs) => (Math.min(...xs) === Math.max(...xs) ? pct(xs[0]) : `${pct(Math.min(...xs))}–${pct(Math.max(...xs))}`);
+// The median of the runs, and their range (other work on the machine shows in the highest).
+const span = (xs) => (xs.length === 1 ? pct(xs[0])
+  : `${pct(quantile(xs, 0.5))} (${pct(Math.min(...xs))}–${pct(Math.max(...xs))})`);
 {
   const PAUSE = Math.min(IDLE, 15);  // from 1 s into the pause, so within its 20 s
   const blank = [], prompt = [], pause = [], blankTask = [], promptTask = [], pauseTask = [];
@@ -165,17 +171,19 @@ const span = (xs) => (Math.min(...xs) === Math.max(...xs) ? pct(xs[0]) : `${pct(
     pause.push(p.all);
     pauseTask.push(p.task);
     overPause.push(p.all - e.all);
+    console.error(`run ${r + 1}: about:blank ${pct(e.all)}, prompt ${pct(t.all)}, blink stopped ${pct(q.all)}, ` +
+                  `pause ${pct(p.all)}`);
     early ||= !(await page.evaluate(() => window.vorskala.rows().join('\n'))).includes('Heräsit puhelimen');
     await page.close();
   }
   row(`the whole browser with about:blank, over ${IDLE} s, ${REPEAT} runs`, `${span(blank)} of a core`, '',
       span(blankTask));
-  row(`the whole browser at the name prompt, over ${IDLE} s`, `${span(prompt)} (${span(overPrompt)} over about:blank)`,
+  row(`the whole browser at the name prompt, over ${IDLE} s`, `${span(prompt)}; ${span(overPrompt)} over about:blank`,
       '≤ 0.5 % over about:blank', span(promptTask));
   row('the same, the cursor\'s blink stopped (for comparison: what the blink costs)',
-      `${span(still)} (${span(overStill)} over about:blank)`);
+      `${span(still)}; ${span(overStill)} over about:blank`);
   row(`the whole browser in the intro's 20-second pause, over ${PAUSE} s`,
-      `${span(pause)} (${span(overPause)} over about:blank)${early ? ' (the pause ended early!)' : ''}`,
+      `${span(pause)}; ${span(overPause)} over about:blank${early ? ' (the pause ended early!)' : ''}`,
       '≤ 0.5 % over about:blank', span(pauseTask));
 }
 
