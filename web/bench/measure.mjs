@@ -23,7 +23,7 @@ const option = (name, otherwise) => {
   return i >= 0 ? Number(args[i + 1]) : otherwise;
 };
 const LOADS = option('loads', 20), KEYS = option('keys', 400), IDLE = option('idle', 10);
-const REPEAT = option('repeat', 3);
+const REPEAT = option('repeat', 5);
 
 requireSite();
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
