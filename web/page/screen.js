@@ -194,6 +194,12 @@ const blinks = (i) => (shown[2 * i + 1] & 0x80) !== 0 && !isBlank(shown[2 * i]);
 // flush their drawing at every switch, which stalls a full screen for
 // seconds.
 function drawCells(list, n) {
+  // The shades' tiles, drawn on canvases of their own, are made before
+  // either pass.
+  for (let k = 0; k < n; ++k) {
+    const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
+    if (ch >= 0xb0 && ch <= 0xb2) shade(attr & 0x80 ? blinkCtx : baseCtx, ch, attr & 15);
+  }
   for (let k = 0; k < n; ++k) {
     const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
     const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
