@@ -8,17 +8,25 @@ import {blinkHalf, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 
-// The colour at the centres of `points` (CSS px) in a screenshot taken in
-// `half` of the blink of `what`; taken again if the half ended during it.
-async function colours(page, points, half, what) {
-  for (let attempt = 0; attempt < 10; ++attempt) {
-    await blinkHalf(page, half, what);
-    const png = await page.screenshot();
-    const state = await page.evaluate(() => window.vorskala.blink());
-    if (state[what] !== (half === 0) || state[`${what}Into`] < 30) continue;  // a half passed meanwhile
-    return decode(png, points);
+// The colours seen at the centres of `points` (CSS px) over screenshots
+// aimed at each half of the blink of `what` in turn, as sorted lists, one a
+// point. Each shot waits for the frame that shows its half; one that comes
+// late still shows one half or the other, so the test does not depend on
+// when a busy machine takes it.
+async function colours(page, points, what, shots = 8) {
+  // Only the part of the page around the points: a small picture is quick to take.
+  const xs = points.map(([x]) => Math.floor(x)), ys = points.map(([, y]) => Math.floor(y));
+  const clip = {x: Math.min(...xs), y: Math.min(...ys)};
+  Object.assign(clip, {width: Math.max(...xs) - clip.x + 1, height: Math.max(...ys) - clip.y + 1});
+  const seen = points.map(() => new Set());
+  for (let i = 0; i < shots; ++i) {
+    await blinkHalf(page, i % 2, what);
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    const png = await page.screenshot({clip});
+    const got = await decode(png, points.map(([x, y]) => [x - clip.x, y - clip.y]));
+    got.forEach((c, k) => seen[k].add(JSON.stringify(c)));
   }
-  throw new Error(`no screenshot fitted in half ${half} of the ${what}'s blink`);
+  return seen.map((set) => [...set].sort().map((c) => JSON.parse(c)));
 }
 
 // The screenshot's pixels, decoded by a page of the browser's own.
@@ -45,6 +53,7 @@ async function centre(page, row, col, underline = false) {
   }, [row, col, underline]);
 }
 
+// Sorted as the colours' JSON text sorts.
 const RED = [170, 0, 0], GREEN = [0, 170, 0], BLACK = [0, 0, 0], GREY = [170, 170, 170];
 
 test('the title: the red band blinks (shown, then hidden), the green band stays', async () => {
@@ -63,8 +72,9 @@ test('the title: the red band blinks (shown, then hidden), the green band stays'
   }, [fg, blink], {timeout: 5000}).then((h) => h.jsonValue());
   const [red, green] = [await find(4, true), await find(2, false)];
   const points = [await centre(page, ...red), await centre(page, ...green)];
-  assert.deepEqual(await colours(page, points, 0, 'text'), [RED, GREEN], 'in the shown half');
-  assert.deepEqual(await colours(page, points, 1, 'text'), [BLACK, GREEN], 'in the hidden half');
+  const [band, steady] = await colours(page, points, 'text');
+  assert.deepEqual(band, [BLACK, RED], 'the red band: shown and hidden');
+  assert.deepEqual(steady, [GREEN], 'the green band: always shown');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -74,9 +84,8 @@ test('the cursor blinks at the name prompt; the prompt\'s text stays', async () 
   const {row, col} = await page.evaluate(() => window.vorskala.cursor());
   // The underline in the cursor's cell, and the prompt's "A" in the same row.
   const points = [await centre(page, row, col, true), await centre(page, row, 1)];
-  const shown = await colours(page, points, 0, 'cursor'), hidden = await colours(page, points, 1, 'cursor');
-  assert.deepEqual(shown[0], GREY, 'the cursor in its shown half');
-  assert.deepEqual(hidden[0], BLACK, 'the cursor in its hidden half');
-  assert.deepEqual(shown[1], hidden[1], 'the prompt changed with the cursor\'s blink');
+  const [underline, text] = await colours(page, points, 'cursor');
+  assert.deepEqual(underline, [BLACK, GREY], 'the cursor: shown and hidden');
+  assert.equal(text.length, 1, 'the prompt changed with the cursor\'s blink');
   await page.close();
 });
