@@ -1,9 +1,16 @@
 // The browser edition's figures: the site's weight, navigation to the name
-// prompt, key to echo, the tab's CPU while the game waits, and memory over a
-// game. Runs the built site (scripts/web.sh) in headless Chromium from
-// 127.0.0.1 and prints a table for docs/performance.md.
+// prompt, key to echo, the CPU while the game waits, and memory over a game.
+// Runs the built site (scripts/web.sh) in headless Chromium from 127.0.0.1
+// and prints a table for docs/performance.md.
 //
-//   node web/bench/measure.mjs [--loads N] [--keys N] [--idle SECONDS]
+// The CPU while waiting is the whole browser's: utime + stime of every
+// process this script started (the browser and all its descendants: GPU,
+// network, renderers), read from /proc over the same seconds with one page
+// open, about:blank and the game taking turns in the same browser,
+// --repeat times; the renderer's main thread alone (Performance.getMetrics
+// TaskDuration) beside it.
+//
+//   node web/bench/measure.mjs [--loads N] [--keys N] [--idle SECONDS] [--repeat N]
 import {readFileSync, readdirSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
@@ -16,6 +23,7 @@ const option = (name, otherwise) => {
   return i >= 0 ? Number(args[i + 1]) : otherwise;
 };
 const LOADS = option('loads', 20), KEYS = option('keys', 400), IDLE = option('idle', 10);
+const REPEAT = option('repeat', 5);
 
 requireSite();
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
@@ -25,9 +33,9 @@ const quantile = (xs, q) => {
   return s[Math.min(s.length - 1, Math.ceil(q * s.length) - 1)];
 };
 const rows = [];
-const row = (what, figure, target = '') => {
-  rows.push([what, figure, target]);
-  console.error(`${what}: ${figure}`);
+const row = (what, figure, target = '', mainThread = '') => {
+  rows.push([what, figure, mainThread, target]);
+  console.error(`${what}: ${figure}${mainThread ? ` (main thread ${mainThread})` : ''}`);
 };
 
 // ---- weight ----
@@ -83,31 +91,100 @@ row(`navigation to the name prompt drawn, median of ${LOADS} loads`,
 
 // ---- CPU while waiting ----
 
-async function taskTime(page, seconds) {
+// CPU seconds so far (utime + stime) of each process descended from this
+// one, the browser it launched and all of the browser's own, by process
+// (pid and start time). Compared process by process: one that ends between
+// two readings loses its last moments, while its whole life, which the
+// parent's cutime takes when it reaps it, is never counted.
+const TICK = 100;  // clock ticks a second (USER_HZ)
+function browserCpu() {
+  const parent = new Map(), ticks = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch { continue; }  // gone meanwhile
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(name), Number(f[1]));
+    ticks.set(Number(name), {key: `${name}@${f[19]}`, t: Number(f[11]) + Number(f[12])});
+  }
+  const out = new Map();
+  for (const [pid, {key, t}] of ticks) {
+    for (let p = parent.get(pid); p > 1; p = parent.get(p)) {
+      if (p === process.pid) {
+        out.set(key, t / TICK);
+        break;
+      }
+    }
+  }
+  return out;
+}
+const cpuSince = (a, z) => [...z].reduce((sum, [key, t]) => sum + t - (a.get(key) ?? 0), 0);
+
+// Over `seconds`: the whole browser's CPU, and the page's renderer main
+// thread (TaskDuration), each as a share of one core.
+async function idleCost(page, seconds) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
-  const a = await metric();
+  const a = await metric(), ca = browserCpu(), ta = performance.now();
   await page.waitForTimeout(seconds * 1000);
-  const z = await metric();
+  const z = await metric(), cz = browserCpu(), tz = performance.now();
   await cdp.detach();
-  return {task: (z.TaskDuration - a.TaskDuration) / seconds, script: (z.ScriptDuration - a.ScriptDuration) / seconds};
+  return {all: cpuSince(ca, cz) / ((tz - ta) / 1000), task: (z.TaskDuration - a.TaskDuration) / seconds};
 }
-const pct = (x) => `${(100 * x).toFixed(3)} %`;
+const pct = (x) => `${(100 * x).toFixed(2)} %`;
+// The median of the runs, and their range (other work on the machine shows in the highest).
+const span = (xs) => (xs.length === 1 ? pct(xs[0])
+  : `${pct(quantile(xs, 0.5))} (${pct(Math.min(...xs))}–${pct(Math.max(...xs))})`);
 {
-  const page = await openGame(b.context, url);
-  await page.waitForTimeout(500);
-  const t = await taskTime(page, IDLE);
-  row(`the tab's task time at the name prompt, over ${IDLE} s`, `${pct(t.task)} of a core (script ${pct(t.script)})`,
-      '≤ 1 %');
-  await typeLine(page, 'Matti');
-  await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
-  const p = await taskTime(page, Math.min(IDLE, 15));
-  const still = (await page.evaluate(() => window.vorskala.rows().join('\n'))).includes('Heräsit puhelimen');
-  row(`in the intro's 20-second pause, over ${Math.min(IDLE, 15)} s`,
-      `${pct(p.task)} of a core (script ${pct(p.script)})${still ? '' : ' (the pause ended early!)'}`, '≤ 1 %');
-  await page.close();
+  const PAUSE = Math.min(IDLE, 15);  // from 1 s into the pause, so within its 20 s
+  const blank = [], prompt = [], pause = [], blankTask = [], promptTask = [], pauseTask = [];
+  const overPrompt = [], overPause = [], still = [], overStill = [];
+  let early = false;
+  for (let r = 0; r < REPEAT; ++r) {
+    const empty = await b.context.newPage();
+    await empty.goto('about:blank');
+    await empty.waitForTimeout(1000);
+    const e = await idleCost(empty, IDLE);
+    await empty.close();
+    blank.push(e.all);
+    blankTask.push(e.task);
+
+    const page = await openGame(b.context, url);
+    await page.waitForTimeout(1000);
+    const t = await idleCost(page, IDLE);
+    prompt.push(t.all);
+    promptTask.push(t.task);
+    overPrompt.push(t.all - e.all);
+    // The same prompt with the blink's timer stopped: what the cursor's blink costs.
+    await page.evaluate(() => import('./blink.js').then((blink) => blink.setBlink(false, false), () => {}));
+    const q = await idleCost(page, IDLE);
+    still.push(q.all);
+    overStill.push(q.all - e.all);
+    await typeLine(page, 'Matti');
+    await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
+    await page.waitForTimeout(1000);  // the keys' last beep and the audio's rest before it sleeps
+    const p = await idleCost(page, PAUSE);
+    pause.push(p.all);
+    pauseTask.push(p.task);
+    overPause.push(p.all - e.all);
+    console.error(`run ${r + 1}: about:blank ${pct(e.all)}, prompt ${pct(t.all)}, blink stopped ${pct(q.all)}, ` +
+                  `pause ${pct(p.all)}`);
+    early ||= !(await page.evaluate(() => window.vorskala.rows().join('\n'))).includes('Heräsit puhelimen');
+    await page.close();
+  }
+  row(`the whole browser with about:blank, over ${IDLE} s, ${REPEAT} runs`, `${span(blank)} of a core`, '',
+      span(blankTask));
+  row(`the whole browser at the name prompt, over ${IDLE} s`, `${span(prompt)}; ${span(overPrompt)} over about:blank`,
+      '≤ 0.5 % over about:blank', span(promptTask));
+  row('the same, the cursor\'s blink stopped (for comparison: what the blink costs)',
+      `${span(still)}; ${span(overStill)} over about:blank`);
+  row(`the whole browser in the intro's 20-second pause, over ${PAUSE} s`,
+      `${span(pause)}; ${span(overPause)} over about:blank${early ? ' (the pause ended early!)' : ''}`,
+      '≤ 0.5 % over about:blank', span(pauseTask));
 }
 
 // ---- memory over a game ----
@@ -152,6 +229,6 @@ const pct = (x) => `${(100 * x).toFixed(3)} %`;
 await b.close();
 await server.close();
 
-console.log('| what | figure | target |');
-console.log('| --- | --- | --- |');
-for (const [what, figure, target] of rows) console.log(`| ${what} | ${figure} | ${target} |`);
+console.log('| what | figure | renderer main thread (TaskDuration) | target |');
+console.log('| --- | --- | --- | --- |');
+for (const [what, figure, mainThread, target] of rows) console.log(`| ${what} | ${figure} | ${mainThread} | ${target} |`);

@@ -8,8 +8,9 @@ import {fitScreen, follow, layout} from './layout.js';
 import {wait, takeInput, focusKeys, endInput, onSend} from './keys.js';
 import {endFocus} from './focus.js';
 import './keybar.js';
-import {note, stopSound, beep, notes, toggleSound} from './sound.js';
+import {note, stopSound, beep, notes, toggleSound, audioState} from './sound.js';
 import {followCursor, keyTyped, setReader} from './reader.js';
+import {blinkState} from './blink.js';
 
 const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
 const $ = (id) => document.getElementById(id);
@@ -66,6 +67,8 @@ const api = {
   cell,
   notes,
   layout,
+  audio: audioState,
+  blink: blinkState,
   get ended() { return ended; },
 };
 if (measuring) api.latencies = measure.latencies;

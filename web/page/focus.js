@@ -3,6 +3,7 @@
 // window, a control) the cursor stands still and a line says so.
 import {focusKeys} from './keys.js';
 import {unlockAudio} from './sound.js';
+import {holdCursor} from './blink.js';
 
 const $ = (id) => document.getElementById(id);
 const keys = $('keys'), screenBox = $('screen'), away = $('away');
@@ -14,6 +15,7 @@ function show() {
   const out = !has && !ended;
   away.hidden = !out;
   screenBox.classList.toggle('away', out);
+  holdCursor(out);
 }
 
 keys.addEventListener('focus', () => {

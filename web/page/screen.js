@@ -2,6 +2,7 @@
 // steady cells, and a layer for blinking text), places the cursor, and keeps
 // what is drawn so the page can read it back.
 import {measure} from './measure.js';
+import {setBlink} from './blink.js';
 
 export const ROWS = 25, COLS = 80;
 // The 16 colours of the PC text console.
@@ -71,7 +72,7 @@ function measureFont() {
 function shade(ctx, ch, fg) {
   // The three shades as the PC's: a quarter, half or three quarters of a
   // checker of the cell's own pixels.
-  const key = `${ch}/${fg}/${cellH}`;
+  const key = `${ctx === baseCtx ? 'b' : 'l'}/${ch}/${fg}/${cellH}`;
   let p = patterns.get(key);
   if (!p) {
     const u = Math.max(1, Math.round(cellH / 16));
@@ -81,7 +82,7 @@ function shade(ctx, ch, fg) {
     t.fillStyle = PALETTE[fg];
     const dots = ch === 0xb0 ? [[0, 0]] : ch === 0xb1 ? [[0, 0], [1, 1]] : [[0, 0], [1, 1], [1, 0]];
     for (const [x, y] of dots) t.fillRect(x * u, y * u, u, u);
-    p = baseCtx.createPattern(tile, 'repeat');
+    p = ctx.createPattern(tile, 'repeat');
     patterns.set(key, p);
   }
   return p;
@@ -180,20 +181,35 @@ function drawGlyph(ctx, ch, fg, x, y) {
   ctx.restore();
 }
 
-let blinking = 0;  // blinking glyphs on the screen; the animation runs only while there are any
+let blinking = 0;  // blinking glyphs on the screen; the blink's timer runs only while there are any (or a cursor)
 const blinks = (i) => (shown[2 * i + 1] & 0x80) !== 0 && !isBlank(shown[2 * i]);
 
-function drawCell(i) {
-  const ch = shown[2 * i], attr = shown[2 * i + 1];
-  const fg = attr & 15, bg = (attr >> 4) & 7, blink = (attr & 0x80) !== 0;
-  const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
-  baseCtx.fillStyle = PALETTE[bg];
-  baseCtx.fillRect(x, y, cellW, cellH);
-  blinkCtx.clearRect(x, y, cellW, cellH);
-  if (isBlank(ch)) return;
-  // Blinking text lives on its own layer, which the page's animation turns
-  // on and off: no timer of ours wakes for it.
-  drawGlyph(blink ? blinkCtx : baseCtx, ch, fg, x, y);
+// Draws the cells `list` holds one canvas at a time: first everything on
+// the steady canvas, then the blink layer. Switching between the two
+// contexts cell by cell makes some engines (WebKit's accelerated canvas)
+// flush their drawing at every switch, which stalls a full screen for
+// seconds.
+function drawCells(list, n) {
+  // The shades' tiles, drawn on canvases of their own, are made before
+  // either pass.
+  for (let k = 0; k < n; ++k) {
+    const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
+    if (ch >= 0xb0 && ch <= 0xb2) shade(attr & 0x80 ? blinkCtx : baseCtx, ch, attr & 15);
+  }
+  for (let k = 0; k < n; ++k) {
+    const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
+    const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
+    baseCtx.fillStyle = PALETTE[(attr >> 4) & 7];
+    baseCtx.fillRect(x, y, cellW, cellH);
+    if (!(attr & 0x80) && !isBlank(ch)) drawGlyph(baseCtx, ch, attr & 15, x, y);
+  }
+  // Blinking text lives on its own layer, which the blink shows and hides.
+  for (let k = 0; k < n; ++k) {
+    const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
+    const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
+    blinkCtx.clearRect(x, y, cellW, cellH);
+    if ((attr & 0x80) && !isBlank(ch)) drawGlyph(blinkCtx, ch, attr & 15, x, y);
+  }
 }
 
 function placeCursor() {
@@ -213,13 +229,12 @@ function placeCursor() {
   cursorBox.style.background = PALETTE[fg];
 }
 
-function drawAll() {
-  for (let i = 0; i < ROWS * COLS; ++i) drawCell(i);
-  placeCursor();
-}
+const changed = new Uint16Array(ROWS * COLS);  // the cells a frame redraws
 
-function countBlinking() {
-  blinkLayer.classList.toggle('blinking', blinking > 0);
+function drawAll() {
+  for (let i = 0; i < ROWS * COLS; ++i) changed[i] = i;
+  drawCells(changed, ROWS * COLS);
+  placeCursor();
 }
 
 const presentHooks = [];
@@ -230,17 +245,19 @@ export function onPresent(fn) {
 
 // The game's frame: `cells` holds a code and an attribute a cell.
 export function present(cells, row, col, visible) {
+  let n = 0;
   for (let i = 0; i < ROWS * COLS; ++i) {
     if (cells[2 * i] === shown[2 * i] && cells[2 * i + 1] === shown[2 * i + 1]) continue;
     blinking -= blinks(i);
     shown[2 * i] = cells[2 * i];
     shown[2 * i + 1] = cells[2 * i + 1];
     blinking += blinks(i);
-    drawCell(i);
+    changed[n++] = i;
   }
-  countBlinking();
+  drawCells(changed, n);
   cursor = visible ? {row, col} : null;
   placeCursor();
+  setBlink(cursor !== null, blinking > 0);
   measure.presented();
   for (const fn of presentHooks) fn();
 }

@@ -36,8 +36,9 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     assertInside(fitted, name);
     assert.ok(fitted.width >= minWidth, `${name}: the console is only ${fitted.width} px wide`);
     await page.screenshot({path: join(artifacts, `${name}-name-prompt.png`)});
-    // Nothing blinks at the prompt but the cursor: the blink layer does not animate.
-    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('blink')).animationName), 'none');
+    // Nothing blinks at the prompt but the cursor: the blink layer stays shown.
+    assert.equal(await page.evaluate(() => new Promise((ok) => setTimeout(() => ok(window.vorskala.blink().text), 300))),
+                 true);
 
     await typeLine(page, 'Mätti');
     // The banner's first band; a key cuts its pause; then the blinking band.
@@ -58,12 +59,16 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     });
     assert.ok(band.length >= 4, 'no third band');
     for (const cell of band) assert.deepEqual(cell, {ch: '█', fg: 4, bg: 0, blink: true});
-    // The blinking layer animates; the steady one does not.
-    const animations = await page.evaluate(() => ({
-      blink: getComputedStyle(document.getElementById('blink')).animationName,
-      base: getComputedStyle(document.getElementById('base')).animationName,
+    // The blinking layer is shown and hidden; the steady one never is.
+    const hides = await page.evaluate(() => new Promise((ok) => {
+      const seen = {blink: false, base: false};
+      const look = () => {
+        for (const id of ['blink', 'base']) seen[id] ||= getComputedStyle(document.getElementById(id)).opacity === '0';
+      };
+      const timer = setInterval(look, 20);
+      setTimeout(() => { clearInterval(timer); ok(seen); }, 600);
     }));
-    assert.deepEqual(animations, {blink: 'vorskala-blink', base: 'none'});
+    assert.deepEqual(hides, {blink: true, base: false});
     // One screenshot in each half of the blink: shown, then hidden.
     for (const [half, file] of [[0, 'title-blink-on'], [1, 'title-blink-off']]) {
       await blinkHalf(page, half);

@@ -194,22 +194,21 @@ export function useBrowser() {
   return shared;
 }
 
-// Waits for the start of a half of the page's blink (0: shown, 1: hidden),
-// for a screenshot that shows it.
-export function blinkHalf(page, half) {
-  return page.evaluate((h) => new Promise((ok) => {
-    const [blink] = document.getElementById('blink').getAnimations();
-    if (!blink) {
-      ok();
-      return;
-    }
+// Waits for the start of a half of the blink's cycle (0: shown, 1: hidden)
+// of the blinking text (what: 'text', halves of 228.5 ms) or the cursor
+// ('cursor', 114.5 ms) as the page shows it, for a screenshot of that half;
+// returns the page's blink state then.
+export function blinkHalf(page, half, what = 'text') {
+  return page.evaluate(([h, w]) => new Promise((ok, fail) => {
+    const until = performance.now() + 3000;
     const check = () => {
-      const t = blink.currentTime % 457;
-      if (t >= h * 228.5 && t < h * 228.5 + 40) ok();
-      else requestAnimationFrame(check);
+      const state = window.vorskala.blink();
+      if (state[w] === (h === 0) && state[`${w}Into`] < 30) ok(state);
+      else if (performance.now() > until) fail(new Error(`the ${w} never reached half ${h} of its blink`));
+      else setTimeout(check, 2);
     };
     check();
-  }), half);
+  }), [half, what]);
 }
 
 // A phone as Chromium emulates one: touch, a mobile viewport, three device

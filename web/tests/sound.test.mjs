@@ -2,7 +2,7 @@
 // scheduled them on the audio clock.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {enter, startGame, useBrowser} from './lib.mjs';
+import {enter, pressUntil, startGame, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 
@@ -30,6 +30,88 @@ test('the jingle: 21 sixteenths 0.125 s apart on the audio clock, each sounding 
       assert.ok(Math.abs(step - 0.125) < 1e-6, `note ${i} starts ${step} s after the one before`);
     }
   }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A page whose audio contexts and oscillator starts the test can see: each
+// context made, and for each start its context's number and state then.
+async function openWatched() {
+  const page = await shared.browser.context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.addInitScript(() => {
+    const watch = {contexts: [], starts: []};
+    window.audioWatch = watch;
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...args) {
+        super(...args);
+        watch.contexts.push(this);
+      }
+    };
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...args) {
+      watch.starts.push({context: watch.contexts.indexOf(this.context), state: this.context.state,
+                         frequency: this.frequency.value});
+      return start.apply(this, args);
+    };
+  });
+  await page.goto(shared.server.url);
+  await waitForText(page, 'Anna nimesi:');
+  return page;
+}
+
+const jingle = (page) => enter(page, 'bio', 'mihin elokuvaan menet?')
+  .then(() => enter(page, 'notre', 'sinulta on hävinnyt 10mk'));
+
+test('a tune after a silence wakes the sleeping audio context, its first note at most a tick late', async () => {
+  const page = await openWatched();
+  await startGame(page);
+  // Nothing sounds: the context sleeps.
+  await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 5000});
+  await jingle(page);
+  await page.waitForFunction(() => window.vorskala.notes().length >= 21, null, {timeout: 5000});
+  const [first, late] = await page.evaluate(() => {
+    const [context] = window.audioWatch.contexts, n = window.vorskala.notes()[0];
+    // The audio clock's time of the note on the page's clock, against when the game wanted it.
+    return [n, (n.start - context.currentTime) * 1000 + performance.now() - n.due];
+  });
+  assert.equal(first.frequency, 65);
+  assert.ok(late <= 54.95, `the first note sounds ${late.toFixed(1)} ms after it was due`);
+  // The notes' starts (a refused key's beep, 750 Hz, aside).
+  const starts = (await page.evaluate(() => window.audioWatch.starts)).filter((s) => s.frequency !== 750);
+  assert.equal(starts.length, 21);
+  assert.ok(starts.every((s) => s.state === 'running'), JSON.stringify(starts));
+  // And once it has sounded, asleep again.
+  await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 8000});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a closed audio context is made anew by the next key press or the sound button', async () => {
+  const page = await openWatched();
+  await typeLine(page, 'Matti');
+  await page.waitForFunction(() => window.audioWatch.contexts.length === 1, null, {timeout: 5000});
+  // The system takes the device.
+  await page.evaluate(() => window.audioWatch.contexts[0].close());
+  assert.equal(await page.evaluate(() => window.vorskala.audio()), 'closed');
+  await pressUntil(page, 'ArrowDown', 'MK  █████');
+  await jingle(page);
+  await page.waitForFunction(() => window.vorskala.notes().length >= 21, null, {timeout: 5000});
+  const starts = (await page.evaluate(() => window.audioWatch.starts)).filter((s) => s.frequency !== 750);
+  assert.equal(starts.length, 21);
+  assert.deepEqual(new Set(starts.map((s) => `${s.context} ${s.state}`)), new Set(['1 running']));
+
+  // Closed while it sleeps: a key brings it back; closed again, the sound button.
+  await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 8000});
+  await page.evaluate(() => window.audioWatch.contexts[1].close());
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => window.audioWatch.contexts.length === 3, null, {timeout: 2000});
+  await page.evaluate(() => window.audioWatch.contexts[2].close());
+  await page.click('#sound');
+  await page.waitForFunction(() => window.audioWatch.contexts.length === 4, null, {timeout: 2000});
+  assert.notEqual(await page.evaluate(() => window.vorskala.audio()), 'closed');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -12,7 +12,7 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
     # Built under a packager's host flags, which the Emscripten build must not take.
     set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web
                          ENVIRONMENT "CXXFLAGS=-O2 -fstack-protector-strong;LDFLAGS=-Wl,-z,relro")
-    foreach(case start play hotkey sound layout phone focus reader help)
+    foreach(case start play hotkey sound layout phone focus reader help blink)
       add_test(NAME web.${case}
                COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
                        ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)

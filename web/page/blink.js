@@ -1,0 +1,69 @@
+// The PC's blink, from one timer: the cursor on and off at 0.229 s a cycle,
+// blinking text at 0.457 s (about 0.23 s shown, 0.23 s hidden), both in step
+// with the page's clock. The timer runs only while something blinks and
+// wakes only to show or hide, so a page that waits draws nothing between.
+const STEP = 457 / 4;  // ms: half of the cursor's cycle, a quarter of the text's
+
+const cursorBox = document.getElementById('cursor'), textLayer = document.getElementById('blink');
+let cursorBlinks = false, textBlinks = false, held = false, timer = 0;
+const hidden = new Map([[cursorBox, false], [textLayer, false]]);
+
+function show(element, on) {
+  if (hidden.get(element) === !on) return;  // nothing changes, nothing is drawn
+  hidden.set(element, !on);
+  element.classList.toggle('blink-off', !on);
+}
+
+// Which half of its cycle each is in now: the cursor shows in even steps,
+// the text in the first two of each four.
+const cursorBlinking = () => cursorBlinks && !held;
+
+function apply() {
+  const step = Math.floor(performance.now() / STEP);
+  show(cursorBox, !cursorBlinking() || step % 2 === 0);
+  show(textLayer, !textBlinks || step % 4 < 2);
+}
+
+function arm() {
+  if (timer || !(cursorBlinking() || textBlinks)) return;
+  const every = cursorBlinking() ? STEP : 2 * STEP, now = performance.now();
+  // Just past the next change: a timer is never early, and may be late.
+  timer = setTimeout(tick, (Math.floor(now / every) + 1) * every - now + 1);
+}
+
+function tick() {
+  timer = 0;
+  apply();
+  arm();
+}
+
+// What blinks now: the cursor (while it shows), the text layer (while
+// anything is on it).
+export function setBlink(cursor, text) {
+  cursorBlinks = cursor;
+  textBlinks = text;
+  restart();
+}
+
+// While the game does not have the keyboard the cursor stands still, shown.
+export function holdCursor(on) {
+  held = on;
+  restart();
+}
+
+// The timer's period may have changed with what blinks.
+function restart() {
+  if (timer) clearTimeout(timer);
+  timer = 0;
+  apply();
+  arm();
+}
+
+// For tests: whether the text layer and the cursor show at this moment, how
+// many ms into the current half of each one's cycle it is, and whether the
+// timer runs.
+export function blinkState() {
+  const now = performance.now();
+  return {text: !hidden.get(textLayer), cursor: !hidden.get(cursorBox), textInto: now % (2 * STEP),
+          cursorInto: now % STEP, running: timer !== 0};
+}
