@@ -16,5 +16,14 @@ if(NOT VORSKALA_SANITIZE)
                            LABELS web
                            ENVIRONMENT "VORSKALA_BIN=$<TARGET_FILE:vorskala>;VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endforeach()
+    # The main paths once in each engine, one test driven through web/tests/engines.mjs.
+    foreach(engine chromium firefox webkit)
+      add_test(NAME web.engines.${engine}
+               COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
+                       ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/engines.test.mjs)
+      set_tests_properties(web.engines.${engine} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300
+                           SKIP_RETURN_CODE 77 LABELS web
+                           ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+    endforeach()
   endif()
 endif()
