@@ -31,12 +31,61 @@ cp web/index.html web/page.css web/page/*.js "$dir/vorskala.js" "$dir/vorskala.w
     sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'
   printf '</pre></body></html>\n'
 } >"$site/ohje.html"
+# The app: its manifest and icons (drawn from the game's icon), and the
+# service worker that keeps the site for playing offline, stamped with the
+# release (a hash of every file as built, the worker's template included)
+# and the list of files it keeps.
+cp web/manifest.webmanifest web/sw.js "$site/"
+icon=packaging/icons/vorskala.svg
+rsvg-convert -w 192 -h 192 "$icon" -o "$site/icon-192.png"
+rsvg-convert -w 512 -h 512 "$icon" -o "$site/icon-512.png"
+# Maskable: black to the edges, the drawing inside the middle 72 % that every mask keeps.
+rsvg-convert -w 368 -h 368 --page-width 512 --page-height 512 --left 72 --top 72 -b '#000000' "$icon" \
+  -o "$site/icon-maskable-512.png"
+release=$(cd "$site" && LC_ALL=C sha256sum -- * | sha256sum | cut -c1-16)
+kept=$(cd "$site" && LC_ALL=C ls | grep -vx 'sw.js' | sed "s/.*/'&'/" | paste -sd, - | sed 's/,/, /g')
+sed -i -e "s/@RELEASE@/$release/" -e "s/'@FILES@'/$kept/" "$site/sw.js"
+
+# Compressed copies beside the text files and the .wasm, for servers that
+# send them as they are (nginx's gzip_static and brotli_static, Apache's
+# rewrite rules in the README, --serve): the same bytes from the same files.
+for f in "$site"/*.html "$site"/*.js "$site"/*.css "$site"/*.webmanifest "$site"/*.wasm; do
+  gzip -9nkf -- "$f"
+  brotli -kf -q 11 -- "$f"
+done
+
 echo "web: site in $site"
 if ((serve)); then
+  # Each file as its .br or .gz copy where the browser takes that encoding.
   exec python3 -c '
 import functools, http.server, os, sys
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
-handler.func.extensions_map[".wasm"] = "application/wasm"
+TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+class Handler(http.server.SimpleHTTPRequestHandler):
+    vary = False
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        self.vary = os.path.isfile(path + ".gz")
+        accepted = [a.split(";")[0].strip() for a in self.headers.get("Accept-Encoding", "").split(",")]
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            if encoding in accepted and os.path.isfile(path + suffix):
+                f = open(path + suffix, "rb")
+                st = os.fstat(f.fileno())
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(path))
+                self.send_header("Content-Encoding", encoding)
+                self.send_header("Content-Length", str(st.st_size))
+                self.send_header("Last-Modified", self.date_time_string(st.st_mtime))
+                self.end_headers()
+                return f
+        return super().send_head()
+    def end_headers(self):
+        if self.vary:
+            self.send_header("Vary", "Accept-Encoding")
+        super().end_headers()
+Handler.extensions_map.update(TYPES)
+handler = functools.partial(Handler, directory=sys.argv[1])
 server = http.server.ThreadingHTTPServer(("127.0.0.1", int(os.environ.get("PORT", "0"))), handler)
 print(f"web: serving on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)", flush=True)
 try:

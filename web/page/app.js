@@ -7,6 +7,7 @@ import {ROWS, COLS, fitScreen, present, onPresent, rows, cell, cursorAt, setGlyp
 import {wait, takeInput, focusKeys, endInput} from './keys.js';
 import {note, stopSound, beep, notes, toggleSound} from './sound.js';
 import {refreshReader, setReader} from './reader.js';
+import {keepForOffline} from './shell.js';
 
 const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
 const $ = (id) => document.getElementById(id);
@@ -70,3 +71,4 @@ focusKeys();
 const game = document.createElement('script');
 game.src = 'vorskala.js';
 document.body.append(game);
+keepForOffline();

@@ -16,14 +16,17 @@ if(NOT VORSKALA_SANITIZE)
                            LABELS web
                            ENVIRONMENT "VORSKALA_BIN=$<TARGET_FILE:vorskala>;VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endforeach()
-    # The main paths once in each engine, one test driven through web/tests/engines.mjs.
+    # The main paths and the app's offline start and update once in each
+    # engine, each test written once and driven through web/tests/engines.mjs.
     foreach(engine chromium firefox webkit)
-      add_test(NAME web.engines.${engine}
-               COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
-                       ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/engines.test.mjs)
-      set_tests_properties(web.engines.${engine} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300
-                           SKIP_RETURN_CODE 77 LABELS web
-                           ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+      foreach(case engines offline)
+        add_test(NAME web.${case}.${engine}
+                 COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
+                         ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
+        set_tests_properties(web.${case}.${engine} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300
+                             SKIP_RETURN_CODE 77 LABELS web
+                             ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+      endforeach()
     endforeach()
   endif()
 endif()
