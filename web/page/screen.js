@@ -81,7 +81,7 @@ function measureFont() {
 function shade(ctx, ch, fg) {
   // The three shades as the PC's: a quarter, half or three quarters of a
   // checker of the cell's own pixels.
-  const key = `${ch}/${fg}/${cellH}`;
+  const key = `${ctx === baseCtx ? 'b' : 'l'}/${ch}/${fg}/${cellH}`;
   let p = patterns.get(key);
   if (!p) {
     const u = Math.max(1, Math.round(cellH / 16));
@@ -91,7 +91,7 @@ function shade(ctx, ch, fg) {
     t.fillStyle = PALETTE[fg];
     const dots = ch === 0xb0 ? [[0, 0]] : ch === 0xb1 ? [[0, 0], [1, 1]] : [[0, 0], [1, 1], [1, 0]];
     for (const [x, y] of dots) t.fillRect(x * u, y * u, u, u);
-    p = baseCtx.createPattern(tile, 'repeat');
+    p = ctx.createPattern(tile, 'repeat');
     patterns.set(key, p);
   }
   return p;
@@ -187,17 +187,26 @@ function drawGlyph(ctx, ch, fg, x, y) {
 let blinking = 0;  // blinking glyphs on the screen; the animation runs only while there are any
 const blinks = (i) => (shown[2 * i + 1] & 0x80) !== 0 && !isBlank(shown[2 * i]);
 
-function drawCell(i) {
-  const ch = shown[2 * i], attr = shown[2 * i + 1];
-  const fg = attr & 15, bg = (attr >> 4) & 7, blink = (attr & 0x80) !== 0;
-  const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
-  baseCtx.fillStyle = PALETTE[bg];
-  baseCtx.fillRect(x, y, cellW, cellH);
-  blinkCtx.clearRect(x, y, cellW, cellH);
-  if (isBlank(ch)) return;
-  // Blinking text lives on its own layer, which the page's animation turns
-  // on and off: no timer of ours wakes for it.
-  drawGlyph(blink ? blinkCtx : baseCtx, ch, fg, x, y);
+// Draws the cells `list` holds one canvas at a time: first everything on
+// the steady canvas, then the blink layer. Switching between the two
+// contexts cell by cell makes some engines (WebKit's accelerated canvas)
+// flush their drawing at every switch, which stalls a full screen for
+// seconds.
+function drawCells(list, n) {
+  for (let k = 0; k < n; ++k) {
+    const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
+    const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
+    baseCtx.fillStyle = PALETTE[(attr >> 4) & 7];
+    baseCtx.fillRect(x, y, cellW, cellH);
+    if (!(attr & 0x80) && !isBlank(ch)) drawGlyph(baseCtx, ch, attr & 15, x, y);
+  }
+  // Blinking text lives on its own layer, which the blink shows and hides.
+  for (let k = 0; k < n; ++k) {
+    const i = list[k], ch = shown[2 * i], attr = shown[2 * i + 1];
+    const x = (i % COLS) * cellW, y = Math.floor(i / COLS) * cellH;
+    blinkCtx.clearRect(x, y, cellW, cellH);
+    if ((attr & 0x80) && !isBlank(ch)) drawGlyph(blinkCtx, ch, attr & 15, x, y);
+  }
 }
 
 function placeCursor() {
@@ -217,8 +226,11 @@ function placeCursor() {
   cursorBox.style.background = PALETTE[fg];
 }
 
+const changed = new Uint16Array(ROWS * COLS);  // the cells a frame redraws
+
 function drawAll() {
-  for (let i = 0; i < ROWS * COLS; ++i) drawCell(i);
+  for (let i = 0; i < ROWS * COLS; ++i) changed[i] = i;
+  drawCells(changed, ROWS * COLS);
   placeCursor();
 }
 
@@ -234,14 +246,16 @@ export function onPresent(fn) {
 
 // The game's frame: `cells` holds a code and an attribute a cell.
 export function present(cells, row, col, visible) {
+  let n = 0;
   for (let i = 0; i < ROWS * COLS; ++i) {
     if (cells[2 * i] === shown[2 * i] && cells[2 * i + 1] === shown[2 * i + 1]) continue;
     blinking -= blinks(i);
     shown[2 * i] = cells[2 * i];
     shown[2 * i + 1] = cells[2 * i + 1];
     blinking += blinks(i);
-    drawCell(i);
+    changed[n++] = i;
   }
+  drawCells(changed, n);
   countBlinking();
   cursor = visible ? {row, col} : null;
   placeCursor();
