@@ -57,40 +57,5 @@ done
 echo "web: site in $site"
 if ((serve)); then
   # Each file as its .br or .gz copy where the browser takes that encoding.
-  exec python3 -c '
-import functools, http.server, os, sys
-TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
-class Handler(http.server.SimpleHTTPRequestHandler):
-    vary = False
-    def send_head(self):
-        path = self.translate_path(self.path)
-        if os.path.isdir(path):
-            path = os.path.join(path, "index.html")
-        self.vary = os.path.isfile(path + ".gz")
-        accepted = [a.split(";")[0].strip() for a in self.headers.get("Accept-Encoding", "").split(",")]
-        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
-            if encoding in accepted and os.path.isfile(path + suffix):
-                f = open(path + suffix, "rb")
-                st = os.fstat(f.fileno())
-                self.send_response(200)
-                self.send_header("Content-Type", self.guess_type(path))
-                self.send_header("Content-Encoding", encoding)
-                self.send_header("Content-Length", str(st.st_size))
-                self.send_header("Last-Modified", self.date_time_string(st.st_mtime))
-                self.end_headers()
-                return f
-        return super().send_head()
-    def end_headers(self):
-        if self.vary:
-            self.send_header("Vary", "Accept-Encoding")
-        super().end_headers()
-Handler.extensions_map.update(TYPES)
-handler = functools.partial(Handler, directory=sys.argv[1])
-server = http.server.ThreadingHTTPServer(("127.0.0.1", int(os.environ.get("PORT", "0"))), handler)
-print(f"web: serving on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)", flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-' "$site"
+  exec python3 web/serve.py "$site"
 fi

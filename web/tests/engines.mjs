@@ -165,10 +165,8 @@ class WebKit {
       }
       await sleep(100);
     }
-    // Until each frame is drawn canvas by canvas, WebKitGTK's accelerated 2D
-    // canvas stalls for most of a minute on the page's first frames.
-    const extra = process.env.VORSKALA_WEBKIT_ARGS ?? '--enable-2d-canvas-acceleration=false';
-    const args = ['--automation', ...extra.split(' ').filter(Boolean)];
+    // MiniBrowser's default settings (VORSKALA_WEBKIT_ARGS adds to them).
+    const args = ['--automation', ...(process.env.VORSKALA_WEBKIT_ARGS || '').split(' ').filter(Boolean)];
     const session = await this.call('POST', '/session', {capabilities: {alwaysMatch: {
       'webkitgtk:browserOptions': {binary: miniBrowserPath(), args},
     }}}, 60000);

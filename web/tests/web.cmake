@@ -8,7 +8,7 @@ if(NOT VORSKALA_SANITIZE)
     set(VORSKALA_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site)
     add_test(NAME web.build COMMAND ${PROJECT_SOURCE_DIR}/scripts/web.sh)
     set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web)
-    foreach(case start play hotkey sound layout)
+    foreach(case start play hotkey sound layout app)
       add_test(NAME web.${case}
                COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
                        ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
