@@ -154,6 +154,21 @@ class WebKit {
                         {detached: true, stdio: ['ignore', log, log]});
     closeSync(log);
     this.exited = new Promise((ok) => this.driver.on('exit', ok));
+    // The driver, the browser and the X server are in a group of their own,
+    // which a test runner's kill of this process does not reach: they go with it.
+    const group = this.driver.pid;
+    const reap = () => {
+      try {
+        process.kill(-group, 'SIGKILL');
+      } catch { /* gone */ }
+    };
+    process.once('exit', reap);
+    for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+      process.once(signal, () => {
+        reap();
+        process.exit(128 + ({SIGTERM: 15, SIGINT: 2, SIGHUP: 1})[signal]);
+      });
+    }
     this.base = `http://127.0.0.1:${port}`;
     const until = Date.now() + 30000;
     for (;;) {

@@ -8,7 +8,7 @@ if(NOT VORSKALA_SANITIZE)
     set(VORSKALA_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site)
     add_test(NAME web.build COMMAND ${PROJECT_SOURCE_DIR}/scripts/web.sh)
     set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web)
-    foreach(case start play hotkey sound layout app)
+    foreach(case start play hotkey sound layout)
       add_test(NAME web.${case}
                COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
                        ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
@@ -16,17 +16,24 @@ if(NOT VORSKALA_SANITIZE)
                            LABELS web
                            ENVIRONMENT "VORSKALA_BIN=$<TARGET_FILE:vorskala>;VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endforeach()
-    # The main paths and the app's offline start and update once in each
-    # engine, each test written once and driven through web/tests/engines.mjs.
+    # The app's files and serving; then the main paths and the app's offline
+    # start and update in each engine, each test written once and driven
+    # through web/tests/engines.mjs.
+    set(VORSKALA_WEB_APP_TESTS app)
     foreach(engine chromium firefox webkit)
-      foreach(case engines offline)
-        add_test(NAME web.${case}.${engine}
-                 COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
-                         ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
-        set_tests_properties(web.${case}.${engine} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300
-                             SKIP_RETURN_CODE 77 LABELS web
-                             ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
-      endforeach()
+      list(APPEND VORSKALA_WEB_APP_TESTS engines.${engine} offline.${engine})
+    endforeach()
+    foreach(name ${VORSKALA_WEB_APP_TESTS})
+      string(REPLACE "." ";" parts ${name})
+      list(GET parts 0 case)
+      list(APPEND parts "")
+      list(GET parts 1 engine)
+      add_test(NAME web.${name}
+               COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
+                       ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
+      set_tests_properties(web.${name} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300 SKIP_RETURN_CODE 77
+                           LABELS web
+                           ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endforeach()
   endif()
 endif()
