@@ -9,7 +9,9 @@ web=0
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
           dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
-((web)) && packages+=(emscripten node-acorn chromium nodejs)
+# The browsers: Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its
+# WebDriver on an X server of its own; brotli for the site's copies.
+((web)) && packages+=(emscripten node-acorn chromium nodejs firefox-esr webkit2gtk-driver xvfb xauth brotli)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,6 +34,6 @@ fi
 dir="$(dirname "$0")/../web"
 if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.package-lock.json.ci" 2>/dev/null; then
   echo "setup: installing the page's npm packages" >&2
-  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   cp "$dir/package-lock.json" "$dir/node_modules/.package-lock.json.ci"
 fi

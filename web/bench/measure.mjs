@@ -41,7 +41,8 @@ const row = (what, figure, target = '', mainThread = '') => {
 // ---- weight ----
 
 const gz = (file) => gzipSync(readFileSync(file), {level: 9}).length;
-const files = readdirSync(site).filter((f) => statSync(join(site, f)).isFile());
+// The compressed copies are other forms of the same files, not more to load.
+const files = readdirSync(site).filter((f) => statSync(join(site, f)).isFile() && !/\.(gz|br)$/.test(f));
 const game = gz(join(site, 'vorskala.wasm')) + gz(join(site, 'vorskala.js'));
 const whole = files.reduce((sum, f) => sum + gz(join(site, f)), 0);
 const raw = files.reduce((sum, f) => sum + statSync(join(site, f)).size, 0);

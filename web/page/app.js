@@ -11,6 +11,7 @@ import './keybar.js';
 import {note, stopSound, beep, notes, toggleSound, audioState} from './sound.js';
 import {followCursor, keyTyped, setReader} from './reader.js';
 import {blinkState} from './blink.js';
+import {keepForOffline} from './shell.js';
 
 const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
 const $ = (id) => document.getElementById(id);
@@ -81,3 +82,4 @@ focusKeys();
 const game = document.createElement('script');
 game.src = 'vorskala.js';
 document.body.append(game);
+keepForOffline();

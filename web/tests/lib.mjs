@@ -1,6 +1,7 @@
 // Shared by the browser tests and the measuring script: serves the built
 // site from 127.0.0.1, starts Debian's Chromium headless through
-// playwright-core, and drives the page with real key events.
+// playwright-core, and drives the page with real key events (engines.mjs
+// drives Firefox and WebKit too).
 import {execFileSync} from 'node:child_process';
 import {existsSync, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -25,26 +26,47 @@ export function requireSite() {
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// A static server on an ephemeral port of 127.0.0.1.
+// A static server on an ephemeral port of 127.0.0.1, sending a file's .br or
+// .gz copy where the browser takes that encoding, as a server with
+// precompressed files does. `log` lists what it sent ({path, encoding,
+// bytes}); `root` may be changed to serve another release; close() drops
+// every connection, so that the server is gone at once.
 export async function serve(root = site) {
+  const log = [];
+  const state = {root};
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
-    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+    const file = normalize(join(state.root, path.endsWith('/') ? `${path}index.html` : path));
+    if (!file.startsWith(state.root) || !existsSync(file) || !statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    res.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-                        'Cache-Control': 'no-store'});
-    res.end(readFileSync(file));
+    const accepted = (req.headers['accept-encoding'] || '').split(',').map((a) => a.split(';')[0].trim());
+    const encoding = [['br', '.br'], ['gzip', '.gz']]
+      .find(([name, suffix]) => accepted.includes(name) && existsSync(file + suffix));
+    const headers = {'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'};
+    if (existsSync(`${file}.gz`)) headers.Vary = 'Accept-Encoding';
+    if (encoding) headers['Content-Encoding'] = encoding[0];
+    const body = readFileSync(encoding ? file + encoding[1] : file);
+    log.push({path, encoding: encoding ? encoding[0] : null, bytes: body.length});
+    res.writeHead(200, headers);
+    res.end(body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return {url, close: () => new Promise((ok) => server.close(ok))};
+  return {
+    url, log,
+    get root() { return state.root; },
+    set root(dir) { state.root = resolve(dir); },
+    close: () => new Promise((ok) => {
+      server.close(ok);
+      server.closeAllConnections();
+    }),
+  };
 }
 
 export function chromiumPath() {

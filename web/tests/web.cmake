@@ -20,5 +20,24 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
                            LABELS web
                            ENVIRONMENT "VORSKALA_BIN=$<TARGET_FILE:vorskala>;VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endforeach()
+    # The app's files and serving; then the main paths and the app's offline
+    # start and update in each engine, each test written once and driven
+    # through web/tests/engines.mjs.
+    set(VORSKALA_WEB_APP_TESTS app)
+    foreach(engine chromium firefox webkit)
+      list(APPEND VORSKALA_WEB_APP_TESTS engines.${engine} offline.${engine})
+    endforeach()
+    foreach(name ${VORSKALA_WEB_APP_TESTS})
+      string(REPLACE "." ";" parts ${name})
+      list(GET parts 0 case)
+      list(APPEND parts "")
+      list(GET parts 1 engine)
+      add_test(NAME web.${name}
+               COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
+                       ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
+      set_tests_properties(web.${name} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300 SKIP_RETURN_CODE 77
+                           LABELS web
+                           ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+    endforeach()
   endif()
 endif()
