@@ -16,7 +16,7 @@ import {execFileSync, spawn} from 'node:child_process';
 import {existsSync, mkdirSync, openSync, closeSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
-import {artifacts, launch as launchChromium, pressKey} from './lib.mjs';
+import {SKIP, artifacts, launch as launchChromium, pressKey, requireSite} from './lib.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 const VIEWPORT = {width: 1280, height: 800};
@@ -255,6 +255,20 @@ const CLASSES = {chromium: Chromium, firefox: Firefox, webkit: WebKit};
 // Starts an engine, trying its start-up up to three times (an X server's
 // display taken by a parallel test, a port taken between choosing and
 // binding it); nothing after the start is retried.
+// The engine a test runs in (VORSKALA_ENGINE, chromium if unset); the test
+// is skipped where that engine is not installed.
+export function engineUnderTest() {
+  const name = process.env.VORSKALA_ENGINE || 'chromium';
+  if (!ENGINES.includes(name)) throw new Error(`VORSKALA_ENGINE=${name}: not one of ${ENGINES.join(', ')}`);
+  requireSite();
+  const lacking = missing(name);
+  if (lacking) {
+    console.log(`SKIP: ${name} needs ${lacking} (scripts/setup.sh --web installs it)`);
+    process.exit(SKIP);
+  }
+  return name;
+}
+
 export async function launchEngine(name, {tries = 3} = {}) {
   for (let i = 1; ; ++i) {
     const engine = new CLASSES[name]();

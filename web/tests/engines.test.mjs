@@ -6,18 +6,11 @@ import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import {ENGINES, enter, launchEngine, missing, pressUntil, screen, typeLine, waitForText, waitUntil}
+import {engineUnderTest, enter, launchEngine, pressUntil, screen, typeLine, waitForText, waitUntil}
   from './engines.mjs';
-import {SKIP, artifacts, requireSite, serve} from './lib.mjs';
+import {artifacts, serve} from './lib.mjs';
 
-const name = process.env.VORSKALA_ENGINE || 'chromium';
-assert.ok(ENGINES.includes(name), `VORSKALA_ENGINE=${name}: not one of ${ENGINES.join(', ')}`);
-requireSite();
-const lacking = missing(name);
-if (lacking) {
-  console.log(`SKIP: ${name} needs ${lacking} (scripts/setup.sh --web installs it)`);
-  process.exit(SKIP);
-}
+const name = engineUnderTest();
 
 const YARD = 'Olet pihalla minne menet';
 let server, engine;

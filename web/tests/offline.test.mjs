@@ -7,17 +7,10 @@ import {appendFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import {ENGINES, launchEngine, missing, pressUntil, typeLine, waitForText, waitUntil} from './engines.mjs';
-import {SKIP, requireSite, serve, site} from './lib.mjs';
+import {engineUnderTest, launchEngine, pressUntil, typeLine, waitForText, waitUntil} from './engines.mjs';
+import {serve, site} from './lib.mjs';
 
-const name = process.env.VORSKALA_ENGINE || 'chromium';
-assert.ok(ENGINES.includes(name), `VORSKALA_ENGINE=${name}: not one of ${ENGINES.join(', ')}`);
-requireSite();
-const lacking = missing(name);
-if (lacking) {
-  console.log(`SKIP: ${name} needs ${lacking} (scripts/setup.sh --web installs it)`);
-  process.exit(SKIP);
-}
+const name = engineUnderTest();
 
 let engine;
 const temporary = [];

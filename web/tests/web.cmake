@@ -12,32 +12,26 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
     # Built under a packager's host flags, which the Emscripten build must not take.
     set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900 LABELS web
                          ENVIRONMENT "CXXFLAGS=-O2 -fstack-protector-strong;LDFLAGS=-Wl,-z,relro")
-    foreach(case start play hotkey sound layout phone focus reader help blink)
-      add_test(NAME web.${case}
+    # One test: web/tests/<case>.test.mjs, skipped while the site is not built.
+    function(vorskala_web_test name case timeout environment)
+      add_test(NAME web.${name}
                COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
                        ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
-      set_tests_properties(web.${case} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 240 SKIP_RETURN_CODE 77
+      set_tests_properties(web.${name} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT ${timeout} SKIP_RETURN_CODE 77
                            LABELS web
-                           ENVIRONMENT "VORSKALA_BIN=$<TARGET_FILE:vorskala>;VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+                           ENVIRONMENT "${environment};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+    endfunction()
+    foreach(case start play hotkey sound layout phone focus reader help blink)
+      vorskala_web_test(${case} ${case} 240 "VORSKALA_BIN=$<TARGET_FILE:vorskala>")
     endforeach()
     # The app's files and serving; then the main paths and the app's offline
     # start and update in each engine, each test written once and driven
     # through web/tests/engines.mjs.
-    set(VORSKALA_WEB_APP_TESTS app)
+    vorskala_web_test(app app 300 "VORSKALA_ENGINE=chromium")
     foreach(engine chromium firefox webkit)
-      list(APPEND VORSKALA_WEB_APP_TESTS engines.${engine} offline.${engine})
-    endforeach()
-    foreach(name ${VORSKALA_WEB_APP_TESTS})
-      string(REPLACE "." ";" parts ${name})
-      list(GET parts 0 case)
-      list(APPEND parts "")
-      list(GET parts 1 engine)
-      add_test(NAME web.${name}
-               COMMAND sh -c "test -f '${VORSKALA_WEB_SITE}/vorskala.wasm' || exit 77; exec \"$0\" --test \"$1\""
-                       ${VORSKALA_NODE} ${PROJECT_SOURCE_DIR}/web/tests/${case}.test.mjs)
-      set_tests_properties(web.${name} PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 300 SKIP_RETURN_CODE 77
-                           LABELS web
-                           ENVIRONMENT "VORSKALA_ENGINE=${engine};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
+      foreach(case engines offline)
+        vorskala_web_test(${case}.${engine} ${case} 300 "VORSKALA_ENGINE=${engine}")
+      endforeach()
     endforeach()
   endif()
 endif()
