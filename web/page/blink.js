@@ -2,10 +2,14 @@
 // blinking text at 0.457 s (about 0.23 s shown, 0.23 s hidden), both in step
 // with the page's clock. The timer runs only while something blinks and
 // wakes only to show or hide, so a page that waits draws nothing between.
+// After SETTLE ms with nothing new on the screen the cursor stops blinking,
+// shown, as desktop text cursors do: each change costs a browser a few
+// frames, and a prompt may wait for hours.
 const STEP = 457 / 4;  // ms: half of the cursor's cycle, a quarter of the text's
+export const SETTLE = 10000;
 
 const cursorBox = document.getElementById('cursor'), textLayer = document.getElementById('blink');
-let cursorBlinks = false, textBlinks = false, held = false, timer = 0;
+let cursorBlinks = false, textBlinks = false, held = false, settled = false, timer = 0, settling = 0;
 const hidden = new Map([[cursorBox, false], [textLayer, false]]);
 
 function show(element, on) {
@@ -16,7 +20,7 @@ function show(element, on) {
 
 // Which half of its cycle each is in now: the cursor shows in even steps,
 // the text in the first two of each four.
-const cursorBlinking = () => cursorBlinks && !held;
+const cursorBlinking = () => cursorBlinks && !held && !settled;
 
 function apply() {
   const step = Math.floor(performance.now() / STEP);
@@ -38,10 +42,19 @@ function tick() {
 }
 
 // What blinks now: the cursor (while it shows), the text layer (while
-// anything is on it).
-export function setBlink(cursor, text) {
+// anything is on it). A frame with something new on it (`fresh`) starts
+// the cursor's blink again.
+export function setBlink(cursor, text, fresh = true) {
   cursorBlinks = cursor;
   textBlinks = text;
+  if (fresh) {
+    settled = false;
+    clearTimeout(settling);
+    settling = setTimeout(() => {
+      settled = true;
+      restart();
+    }, SETTLE);
+  }
   restart();
 }
 
@@ -60,10 +73,10 @@ function restart() {
 }
 
 // For tests: whether the text layer and the cursor show at this moment, how
-// many ms into the current half of each one's cycle it is, and whether the
-// timer runs.
+// many ms into the current half of each one's cycle it is, whether the
+// timer runs, and whether the cursor has settled.
 export function blinkState() {
   const now = performance.now();
   return {text: !hidden.get(textLayer), cursor: !hidden.get(cursorBox), textInto: now % (2 * STEP),
-          cursorInto: now % STEP, running: timer !== 0};
+          cursorInto: now % STEP, running: timer !== 0, settled};
 }

@@ -255,9 +255,10 @@ export function present(cells, row, col, visible) {
     changed[n++] = i;
   }
   drawCells(changed, n);
+  const was = cursor;
   cursor = visible ? {row, col} : null;
   placeCursor();
-  setBlink(cursor !== null, blinking > 0);
+  setBlink(cursor !== null, blinking > 0, n > 0 || was?.row !== cursor?.row || was?.col !== cursor?.col);
   measure.presented();
   for (const fn of presentHooks) fn();
 }

@@ -4,29 +4,45 @@
 // a steady one must not.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {blinkHalf, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {openGame, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 
-// The colours seen at the centres of `points` (CSS px) over screenshots
-// aimed at each half of the blink of `what` in turn, as sorted lists, one a
-// point. Each shot waits for the frame that shows its half; one that comes
-// late still shows one half or the other, so the test does not depend on
-// when a busy machine takes it.
-async function colours(page, points, what, shots = 8) {
+// The page's clock is the test's (Playwright's fake timers, installed before
+// the page loads): it runs as usual until `colours` stops it, so each
+// screenshot is taken at a moment the test chose, however busy the machine.
+async function open() {
+  const context = await shared.browser.browser.newContext();
+  await context.clock.install();
+  const page = await openGame(context, shared.server.url);
+  page.once('close', () => context.close().catch(() => {}));
+  return page;
+}
+
+const STEP = 457 / 4;  // ms: half of the cursor's cycle, a quarter of the text's
+const blink = (page) => page.evaluate(() => window.vorskala.blink());
+
+// The colours at the centres of `points` (CSS px) in screenshots taken with
+// the clock stopped in the middle of each half of the blink of `what`, two
+// of each: {shown, hidden}, each a list of the colours seen, one a point.
+// The clock stays stopped afterwards.
+async function colours(page, points, what) {
   // Only the part of the page around the points: a small picture is quick to take.
   const xs = points.map(([x]) => Math.floor(x)), ys = points.map(([, y]) => Math.floor(y));
   const clip = {x: Math.min(...xs), y: Math.min(...ys)};
   Object.assign(clip, {width: Math.max(...xs) - clip.x + 1, height: Math.max(...ys) - clip.y + 1});
-  const seen = points.map(() => new Set());
-  for (let i = 0; i < shots; ++i) {
-    await blinkHalf(page, i % 2, what);
-    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
-    const png = await page.screenshot({clip});
-    const got = await decode(png, points.map(([x, y]) => [x - clip.x, y - clip.y]));
-    got.forEach((c, k) => seen[k].add(JSON.stringify(c)));
+  const half = what === 'cursor' ? STEP : 2 * STEP;
+  const into = (await blink(page))[`${what}Into`];
+  await page.clock.pauseAt(await page.evaluate(() => Date.now()) + Math.ceil(half - into + half / 2));
+  const seen = {shown: points.map(() => new Set()), hidden: points.map(() => new Set())};
+  for (let i = 0; i < 4; ++i) {
+    const got = await decode(await page.screenshot({clip}), points.map(([x, y]) => [x - clip.x, y - clip.y]));
+    const which = (await blink(page))[what] ? 'shown' : 'hidden';
+    got.forEach((c, k) => seen[which][k].add(JSON.stringify(c)));
+    await page.clock.runFor(half);
   }
-  return seen.map((set) => [...set].sort().map((c) => JSON.parse(c)));
+  const list = (sets) => sets.map((set) => [...set].map((c) => JSON.parse(c)));
+  return {shown: list(seen.shown), hidden: list(seen.hidden)};
 }
 
 // The screenshot's pixels, decoded by a page of the browser's own.
@@ -57,7 +73,7 @@ async function centre(page, row, col, underline = false) {
 const RED = [170, 0, 0], GREEN = [0, 170, 0], BLACK = [0, 0, 0], GREY = [170, 170, 170];
 
 test('the title: the red band blinks (shown, then hidden), the green band stays', async () => {
-  const page = await shared.open();
+  const page = await open();
   await typeLine(page, 'Matti');
   await waitForText(page, '██', 5000);
   await page.keyboard.press('Shift');
@@ -72,20 +88,45 @@ test('the title: the red band blinks (shown, then hidden), the green band stays'
   }, [fg, blink], {timeout: 5000}).then((h) => h.jsonValue());
   const [red, green] = [await find(4, true), await find(2, false)];
   const points = [await centre(page, ...red), await centre(page, ...green)];
-  const [band, steady] = await colours(page, points, 'text');
-  assert.deepEqual(band, [BLACK, RED], 'the red band: shown and hidden');
-  assert.deepEqual(steady, [GREEN], 'the green band: always shown');
+  const {shown, hidden} = await colours(page, points, 'text');
+  assert.deepEqual(shown, [[RED], [GREEN]], 'in the shown half: the red band and the green one');
+  assert.deepEqual(hidden, [[BLACK], [GREEN]], 'in the hidden half: the green band alone');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
 test('the cursor blinks at the name prompt; the prompt\'s text stays', async () => {
-  const page = await shared.open();
+  const page = await open();
   const {row, col} = await page.evaluate(() => window.vorskala.cursor());
   // The underline in the cursor's cell, and the prompt's "A" in the same row.
   const points = [await centre(page, row, col, true), await centre(page, row, 1)];
-  const [underline, text] = await colours(page, points, 'cursor');
-  assert.deepEqual(underline, [BLACK, GREY], 'the cursor: shown and hidden');
-  assert.equal(text.length, 1, 'the prompt changed with the cursor\'s blink');
+  const {shown, hidden} = await colours(page, points, 'cursor');
+  assert.deepEqual(shown[0], [GREY], 'the cursor in its shown half');
+  assert.deepEqual(hidden[0], [BLACK], 'the cursor in its hidden half');
+  assert.deepEqual(shown[1], hidden[1], 'the prompt changed with the cursor\'s blink');
+  assert.equal(shown[1].length, 1, 'the prompt changed within a half');
+  await page.close();
+});
+
+test('with nothing new for 10 s the cursor stands still, shown, with no timer; a key starts its blink again',
+     async () => {
+  const page = await open();
+  const {row, col} = await page.evaluate(() => window.vorskala.cursor());
+  const point = await centre(page, row, col, true);
+  await page.clock.runFor(9800);
+  assert.equal((await blink(page)).settled, false, 'settled before 10 s');
+  await page.clock.runFor(300);
+  assert.deepEqual(await page.evaluate(() => {
+    const {cursor, running, settled} = window.vorskala.blink();
+    return {cursor, running, settled};
+  }), {cursor: true, running: false, settled: true});
+  const still = await colours(page, [point], 'cursor');
+  assert.deepEqual(still, {shown: [[GREY]], hidden: [[]]}, 'the settled cursor, over two cycles');
+  await page.clock.resume();
+  await page.keyboard.type('a');
+  await page.waitForFunction(() => !window.vorskala.blink().settled && window.vorskala.blink().running);
+  const {shown, hidden} = await colours(page, [await centre(page, row, col + 1, true)], 'cursor');
+  assert.deepEqual([shown, hidden], [[[GREY]], [[BLACK]]], 'the cursor blinks again after the key');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
