@@ -255,22 +255,28 @@ T Renderer::across(int from, int to) const {
     return best;
 }
 
-// across() from every known column to every column, as Lengths: the
-// estimates take these many times a frame.
+// across() from every known column to every column, as bytes: the estimates
+// take these many times a frame. One table with tab stops, one without.
+const std::uint8_t* Renderer::acrossTable(bool tabs) {
+    static const auto table = [](bool withTabs) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kCols * kCols));
+        const Renderer plain(TerminalTraits{false, ColourMode::terminal, withTabs, false});
+        for (int a = 1; a <= kCols; ++a)
+            for (int b = 1; b <= kCols; ++b)
+                bytes[static_cast<std::size_t>((a - 1) * kCols + b - 1)] =
+                    static_cast<std::uint8_t>(plain.across<Length>(a, b).size());
+        return bytes;
+    };
+    static const std::vector<std::uint8_t> withTabs = table(true), withoutTabs = table(false);
+    return tabs ? withTabs.data() : withoutTabs.data();
+}
+
+// across(), from the table where only the length is wanted.
 template <class T>
 T Renderer::along(int from, int to) const {
     if constexpr (std::is_same_v<T, Length>) {
-        static const auto table = [](bool tabs) {
-            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kCols * kCols));
-            const Renderer plain(TerminalTraits{false, ColourMode::terminal, tabs, false});
-            for (int a = 1; a <= kCols; ++a)
-                for (int b = 1; b <= kCols; ++b)
-                    bytes[static_cast<std::size_t>((a - 1) * kCols + b - 1)] =
-                        static_cast<std::uint8_t>(plain.across<Length>(a, b).size());
-            return bytes;
-        };
-        static const std::vector<std::uint8_t> withTabs = table(true), withoutTabs = table(false);
-        return Length{(traits_.tabs ? withTabs : withoutTabs)[static_cast<std::size_t>((from - 1) * kCols + to - 1)]};
+        if (!across_) across_ = acrossTable(traits_.tabs);
+        return Length{across_[static_cast<std::size_t>((from - 1) * kCols + to - 1)]};
     } else {
         return across<T>(from, to);
     }
@@ -543,34 +549,46 @@ struct Tour {
     int hop(std::size_t from, std::size_t to) const { return hops[from * (n + 1) + to]; }
     std::size_t before(std::size_t q) const { return q == 0 ? n : order[q - 1]; }  // what comes before order[q]
     std::size_t at(std::size_t q) const { return q == order.size() ? n : order[q]; }  // order[q], or the end
-    // Runs order[p .. p + length - 1] of one to three moved before order[q]
-    // where that costs less, as they are or turned round. True if any moved.
-    bool moveRuns() {
-        const std::size_t m = order.size();
+    // Runs order[p .. p + length - 1] of one to `longest` moved before
+    // order[q] where that costs less, as they are or turned round. True if
+    // any moved.
+    bool moveRuns(std::size_t longest) {
+        const std::size_t m = order.size(), w = n + 1;
+        // The way through: the cursor now, the order, the end; and each hop along it.
+        std::vector<std::size_t> path(m + 2);
+        std::vector<int> along(m + 1);
+        const auto walk = [&] {
+            path[0] = path[m + 1] = n;
+            std::copy(order.begin(), order.end(), path.begin() + 1);
+            for (std::size_t q = 0; q <= m; ++q) along[q] = hop(path[q], path[q + 1]);
+        };
+        walk();
         bool better = false;
-        for (std::size_t length = 1; length <= 3; ++length)
+        for (std::size_t length = 1; length <= longest; ++length)
             for (std::size_t p = 0; p + length <= m; ++p) {
                 const std::size_t first = order[p], last = order[p + length - 1];
                 int inside = 0, turned = 0;
                 for (std::size_t k = p; k + 1 < p + length; ++k) {
-                    inside += hop(order[k], order[k + 1]);
+                    inside += along[k + 1];
                     turned += hop(order[k + 1], order[k]);
                 }
                 // What taking the run out saves, and where putting it back adds least.
-                int least = hop(before(p), first) + hop(last, at(p + length)) - hop(before(p), at(p + length));
+                int least = along[p] + along[p + length] - hop(path[p], path[p + length + 1]);
                 std::size_t where = SIZE_MAX;
                 bool turn = false;
+                const int* fromLast = &hops[last * w];
+                const int* fromFirst = &hops[first * w];
                 for (std::size_t q = 0; q <= m; ++q) {
-                    if (q >= p && q <= p + length) continue;
-                    const std::size_t a = before(q), b = at(q);
-                    const int base = hop(a, b);
-                    if (const int added = hop(a, first) + hop(last, b) - base; added < least) {
+                    if (q == p) q = p + length + 1;  // not next to where the run is
+                    if (q > m) break;
+                    const std::size_t a = path[q], b = path[q + 1];
+                    if (const int added = hops[a * w + first] + fromLast[b] - along[q]; added < least) {
                         least = added;
                         where = q;
                         turn = false;
                     }
                     if (length == 1) continue;
-                    if (const int added = hop(a, last) + turned + hop(first, b) - base - inside; added < least) {
+                    if (const int added = hops[a * w + last] + turned + fromFirst[b] - along[q] - inside; added < least) {
                         least = added;
                         where = q;
                         turn = true;
@@ -584,6 +602,7 @@ struct Tour {
                 const std::size_t from = where < p ? p + length : p;
                 order.erase(order.begin() + static_cast<std::ptrdiff_t>(from),
                             order.begin() + static_cast<std::ptrdiff_t>(from + length));
+                walk();
                 better = true;
             }
         return better;
@@ -611,9 +630,9 @@ struct Tour {
         return better;
     }
 
-    void improve() {
+    void improve(std::size_t longest) {
         for (int pass = 0; pass < 8; ++pass) {
-            const bool moved = moveRuns();
+            const bool moved = moveRuns(longest);
             if (!turnRuns() && !moved) break;
         }
     }
@@ -622,10 +641,11 @@ struct Tour {
 }  // namespace
 
 // `order` improved by a local search over the order by `hops`: runs of one
-// to three stretches moved elsewhere (kept in their order or turned round),
-// and runs of any length turned round where they are, until neither helps.
-void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order) {
-    Tour{hops, order.size(), order}.improve();
+// to `longest` stretches moved elsewhere (kept in their order or turned
+// round), and runs of any length turned round where they are, until neither
+// helps.
+void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest) {
+    Tour{hops, order.size(), order}.improve(longest);
 }
 
 // Past this many stretches a frame is mostly new (a scene drawn on a cleared
@@ -666,16 +686,21 @@ void Renderer::render(const Screen& screen, std::string& out) {
             const std::vector<int> hops = hopBytes(screen, stretches);
             std::vector<std::size_t> reading(stretches.size());
             for (std::size_t i = 0; i < reading.size(); ++i) reading[i] = i;
-            for (std::vector<std::size_t>* o : {&order, &reading}) {
-                improveOrder(hops, *o);
-                Renderer improved = *this;
-                std::string third = body;
-                for (std::size_t i : *o) improved.draw(screen, stretches[i], third);
-                if (third.size() < other.size()) {
-                    nearest = std::move(improved);
-                    other = std::move(third);
+            // Each improved with runs of up to 3 stretches moved, then of up
+            // to 8: the estimate is not the drawing, so both are drawn.
+            for (const std::size_t longest : {std::size_t{3}, std::size_t{8}})
+                for (std::vector<std::size_t>* o : {&order, &reading}) {
+                    const std::vector<std::size_t> was = *o;
+                    improveOrder(hops, *o, longest);
+                    if (longest > 3 && *o == was) continue;  // drawn already
+                    Renderer improved = *this;
+                    std::string third = body;
+                    for (std::size_t i : *o) improved.draw(screen, stretches[i], third);
+                    if (third.size() < other.size()) {
+                        nearest = std::move(improved);
+                        other = std::move(third);
+                    }
                 }
-            }
         }
         for (const Stretch& s : stretches) draw(screen, s, body);
         if (other.size() < body.size()) {

@@ -111,6 +111,7 @@ private:
     T across(int from, int to) const;
     template <class T>
     T along(int from, int to) const;
+    static const std::uint8_t* acrossTable(bool tabs);
     std::size_t rewriteBytes(const Screen& screen, Pen pen, int row, int from, int col, std::size_t limit) const;
     struct Arrival {
         std::size_t bytes;
@@ -136,10 +137,11 @@ private:
     std::vector<std::size_t> drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
                                               std::string& out);
     std::vector<int> hopBytes(const Screen& screen, const std::vector<Stretch>& stretches) const;
-    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order);
+    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest);
 
     TerminalTraits traits_;
     int windowWidth_ = 0;
+    mutable const std::uint8_t* across_ = nullptr;  // acrossTable(traits_.tabs), once it is first wanted
 
     std::array<Cell, kRows * kCols> shown_{};
     bool repaint_ = true;

@@ -33,7 +33,7 @@ struct RendererProbe {
         return {a.bytes, a.from};
     }
     static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order) {
-        Renderer::improveOrder(hops, order);
+        Renderer::improveOrder(hops, order, 8);
     }
 };
 
