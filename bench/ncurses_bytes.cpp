@@ -9,7 +9,8 @@
 // game shows it, one wrefresh. Every frame each of them sends is replayed
 // through the tests' terminal emulator and must show the model, or the
 // program fails: a set-up the terminal type cannot take (more colours or
-// pairs than it has) does not pass as a figure.
+// pairs than it has) does not pass as a figure. Last, the time the renderer
+// takes a frame, the slowest frames named.
 //
 //   bench_ncurses_bytes [--term NAME] [--frames]
 //     --term     the terminal type ncurses draws for (xterm-256color)
