@@ -9,7 +9,8 @@
 // game shows it, one wrefresh. Every frame each of them sends is replayed
 // through the tests' terminal emulator and must show the model, or the
 // program fails: a set-up the terminal type cannot take (more colours or
-// pairs than it has) does not pass as a figure.
+// pairs than it has) does not pass as a figure. Last, the time the renderer
+// takes a frame, the slowest frames named.
 //
 //   bench_ncurses_bytes [--term NAME] [--frames]
 //     --term     the terminal type ncurses draws for (xterm-256color)
@@ -22,6 +23,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
@@ -396,5 +399,29 @@ int main(int argc, char** argv) {
     std::printf("stretches that look different (gaps of up to 3 bytes joined): %llu; cursor moves %.2f bytes each\n",
                 u(total.runs), ratio(where.moves, total.runs));
     std::printf("runs of 8+ blanks written by the renderer: %llu runs, %llu bytes\n", u(blankRuns), u(blankRunBytes));
+    // The time the renderer takes a frame: the frames replayed 5 times into a
+    // fresh renderer each, each frame's fastest time kept (the others are the
+    // machine's load, not the work).
+    std::vector<double> fastest(frames.size(), 1e9);
+    for (int replay = 0; replay < 5; ++replay) {
+        Renderer timed(traits);
+        timed.setWindowWidth(kCols);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            std::string bytes;
+            const auto start = std::chrono::steady_clock::now();
+            timed.render(frames[i], bytes);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            fastest[i] = std::min(fastest[i], took.count());
+        }
+    }
+    std::vector<std::size_t> slowest(frames.size());
+    for (std::size_t i = 0; i < slowest.size(); ++i) slowest[i] = i;
+    std::sort(slowest.begin(), slowest.end(), [&fastest](std::size_t a, std::size_t b) { return fastest[a] > fastest[b]; });
+    double all = 0;
+    for (double ms : fastest) all += ms;
+    std::printf("time to render a frame (fastest of 5 replays): all %zu frames %.1f ms; the slowest:", frames.size(), all);
+    for (std::size_t k = 0; k < 3 && k < slowest.size(); ++k)
+        std::printf(" frame %zu (\"%s\") %.2f ms%s", slowest[k], head(frames[slowest[k]], 2, 24).c_str(), fastest[slowest[k]],
+                    k + 1 < 3 ? "," : "\n");
     return failed ? 1 : 0;
 }

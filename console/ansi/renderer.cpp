@@ -28,7 +28,6 @@ bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 // Matches no cell: the terminal's content is unknown.
 constexpr Cell kUnknown{0, Attr{255, 255, true}};
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 // The bytes of a sequence without building it: the cost estimates add these
 // up where building every candidate move would take longer than the drawing.
@@ -125,24 +124,25 @@ int nearestPaletteEntry(int c) {
 Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) { shown_.fill(kUnknown); }
 
 // One colour's parameters, after any that `params` has already.
-void Renderer::addColour(std::string& params, bool foreground, int colour) const {
-    if (!params.empty()) params += ';';
+template <class T>
+void Renderer::addColour(T& params, bool foreground, int colour) const {
+    if (!params.empty()) params += text<T>(";");
     switch (traits_.colours) {
         case ColourMode::terminal:
-            appendNumber(params, (foreground ? (colour < 8 ? 30 : 90) : 40) + kAnsi[static_cast<std::size_t>(colour & 7)]);
+            params += number<T>((foreground ? (colour < 8 ? 30 : 90) : 40) + kAnsi[static_cast<std::size_t>(colour & 7)]);
             return;
         case ColourMode::palette256:
-            params += foreground ? "38;5;" : "48;5;";
-            appendNumber(params, kPalette256[static_cast<std::size_t>(colour & 15)]);
+            params += text<T>(foreground ? "38;5;" : "48;5;");
+            params += number<T>(kPalette256[static_cast<std::size_t>(colour & 15)]);
             return;
         case ColourMode::direct: {
             const std::uint32_t rgb = kPcRgb[static_cast<std::size_t>(colour & 15)];
-            params += foreground ? "38;2;" : "48;2;";
-            appendNumber(params, static_cast<int>(rgb >> 16));
-            params += ';';
-            appendNumber(params, static_cast<int>(rgb >> 8 & 0xFF));
-            params += ';';
-            appendNumber(params, static_cast<int>(rgb & 0xFF));
+            params += text<T>(foreground ? "38;2;" : "48;2;");
+            params += number<T>(static_cast<int>(rgb >> 16));
+            params += text<T>(";");
+            params += number<T>(static_cast<int>(rgb >> 8 & 0xFF));
+            params += text<T>(";");
+            params += number<T>(static_cast<int>(rgb & 0xFF));
             return;
         }
     }
@@ -179,20 +179,23 @@ bool Renderer::fits(const Pen& pen, const Cell& cell) {
     return isBlank(cell.ch) ? !pen.blink : pen.fg == cell.attr.fg && pen.blink == cell.attr.blink;
 }
 
-bool Renderer::penFits(const Cell& cell) const { return fits(pen_, cell); }
 
 // The bytes of the SGR that makes `pen` fit `cell`.
-std::size_t Renderer::sgrBytes(const Cell& cell, Pen pen) const { return fits(pen, cell) ? 0 : sgr(cell, pen).size(); }
+std::size_t Renderer::sgrBytes(const Cell& cell, Pen pen) const { return sgrAs<Length>(cell, pen).size(); }
 
-// The SGR that makes `pen` fit `cell` ("" if it does), and `pen` as it leaves it.
-std::string Renderer::sgr(const Cell& cell, Pen& pen) const {
+std::string Renderer::sgr(const Cell& cell, Pen& pen) const { return sgrAs<std::string>(cell, pen); }
+
+// The SGR that makes `pen` fit `cell` (nothing if it does), and `pen` as it
+// leaves it; as a string or as its Length.
+template <class T>
+T Renderer::sgrAs(const Cell& cell, Pen& pen) const {
     const Attr& a = cell.attr;
     const bool blank = isBlank(cell.ch);
-    if (fits(pen, cell)) return "";
-    std::string params;
+    if (fits(pen, cell)) return T{};
+    T params{};
     auto add = [&params](int code) {
-        if (!params.empty()) params += ';';
-        appendNumber(params, code);
+        if (!params.empty()) params += text<T>(";");
+        params += number<T>(code);
     };
     if (!pen.known) {
         add(0);
@@ -211,7 +214,7 @@ std::string Renderer::sgr(const Cell& cell, Pen& pen) const {
     }
     if (pen.bg != a.bg) addColour(params, false, a.bg & 7);
     pen.bg = a.bg;
-    return "\x1b[" + params + 'm';
+    return text<T>("\x1b[") + params + text<T>("m");
 }
 
 void Renderer::setPen(const Cell& cell, std::string& out) { out += sgr(cell, pen_); }
@@ -252,6 +255,33 @@ T Renderer::across(int from, int to) const {
     return best;
 }
 
+// across() from every known column to every column, as bytes: the estimates
+// take these many times a frame. One table with tab stops, one without.
+const std::uint8_t* Renderer::acrossTable(bool tabs) {
+    static const auto table = [](bool withTabs) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kCols * kCols));
+        const Renderer plain(TerminalTraits{false, ColourMode::terminal, withTabs, false});
+        for (int a = 1; a <= kCols; ++a)
+            for (int b = 1; b <= kCols; ++b)
+                bytes[static_cast<std::size_t>((a - 1) * kCols + b - 1)] =
+                    static_cast<std::uint8_t>(plain.across<Length>(a, b).size());
+        return bytes;
+    };
+    static const std::vector<std::uint8_t> withTabs = table(true), withoutTabs = table(false);
+    return tabs ? withTabs.data() : withoutTabs.data();
+}
+
+// across(), from the table where only the length is wanted.
+template <class T>
+T Renderer::along(int from, int to) const {
+    if constexpr (std::is_same_v<T, Length>) {
+        if (!across_) across_ = acrossTable(traits_.tabs);
+        return Length{across_[static_cast<std::size_t>((from - 1) * kCols + to - 1)]};
+    } else {
+        return across<T>(from, to);
+    }
+}
+
 // The cheapest move from the cursor to (row, col), rewriting apart. With
 // `glyphNext` a glyph is printed there next, so the wrap from column 80 to the
 // next row's first column may serve.
@@ -264,8 +294,33 @@ std::string Renderer::moveString(int fromRow, int fromCol, int row, int col, boo
     return move<std::string>(fromRow, fromCol, row, col, glyphNext);
 }
 
+// The bytes of move() without building it or its candidates: the same
+// choice, counted (the estimates take this many times a frame; a test holds
+// it to move()).
 std::size_t Renderer::moveBytes(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
-    return move<Length>(fromRow, fromCol, row, col, glyphNext).size();
+    if (fromRow == row && fromCol == col) return 0;
+    const bool colKnown = fromCol <= kCols;
+    if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == fromRow + 1 && col == 1 && fromRow < kRows)
+        return 0;
+    const auto digits = [](int n) -> std::size_t { return n < 10 ? 1 : n < 100 ? 2 : 3; };
+    const auto cupBytes = [&digits](int r, int c) -> std::size_t {
+        return 3 + (r != 1 || c != 1 ? digits(r) : 0) + (c != 1 ? 1 + digits(c) : 0);
+    };
+    const std::size_t fromStart = along<Length>(1, col).size();
+    const std::size_t sideways = colKnown ? along<Length>(fromCol, col).size() : SIZE_MAX / 2;
+    const std::size_t toColumn = col > 1 ? 3 + digits(col) : SIZE_MAX / 2;  // CSI n G
+    std::size_t best = cupBytes(row, col);
+    if (col > 1) best = std::min(best, cupBytes(row, 1) + fromStart);
+    std::size_t verticals[3] = {0, SIZE_MAX / 2, SIZE_MAX / 2};
+    if (const int d = row - fromRow; d != 0) {
+        const int n = d > 0 ? d : -d;
+        verticals[0] = d > 0 ? (d <= 4 ? static_cast<std::size_t>(d) : SIZE_MAX / 2) : (n <= 2 ? 2 * static_cast<std::size_t>(n) : SIZE_MAX / 2);
+        verticals[1] = n == 1 ? 3 : 3 + digits(n);
+        verticals[2] = 3 + digits(row);
+    }
+    for (const std::size_t v : verticals)
+        best = std::min({best, v + sideways, 1 + v + fromStart, v + toColumn});
+    return best;
 }
 
 // The same from (fromRow, fromCol), as a string or as its Length.
@@ -273,15 +328,17 @@ template <class T>
 T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
     if (fromRow == row && fromCol == col) return T{};
     T best = cupAs<T>(row, col);
+    auto consider = [&best](T s) {
+        if (s.size() < best.size()) best = std::move(s);
+    };
+    // The row's first column by its short form and a move along the row from there.
+    if (col > 1) consider(cupAs<T>(row, 1) + along<T>(1, col));
     // Column 81 is the pending wrap of an 80-column terminal or the 81st
     // column of a wider one: only a carriage return or an absolute column is
     // sure from there, or the wrap itself where the window is 80 wide.
     const bool colKnown = fromCol <= kCols;
     if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == fromRow + 1 && col == 1 && fromRow < kRows)
         return T{};
-    auto consider = [&best](T s) {
-        if (s.size() < best.size()) best = std::move(s);
-    };
     // Down by LF (the terminal never scrolls: the target is on the screen),
     // CUD or the row; up by RI, CUU or the row. All keep the column.
     T verticals[3]{};
@@ -296,8 +353,8 @@ T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) con
     if (d != 0) verticals[2] = text<T>("\x1b[") + number<T>(row) + text<T>("d");
     for (const T& v : verticals) {
         if (d != 0 && v.empty()) continue;
-        if (colKnown) consider(v + across<T>(fromCol, col));
-        consider(text<T>("\r") + v + across<T>(1, col));
+        if (colKnown) consider(v + along<T>(fromCol, col));
+        consider(text<T>("\r") + v + along<T>(1, col));
         if (col > 1) consider(columnAs<T>(v, col));
         if (d == 0) break;
     }
@@ -305,65 +362,65 @@ T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) con
 }
 
 // The bytes of rewriting the cells of `row` from column `from` up to `col`
-// with the pen as it is, or more than `limit` if that is not possible or
-// costs more.
-std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int from, int col, std::size_t limit) const {
+// with `pen` (changing colours where a cell needs it) and then changing the
+// colours for the cell at `col`, or more than `limit` if that costs more.
+std::size_t Renderer::rewriteBytes(const Screen& screen, Pen pen, int row, int from, int col, std::size_t limit) const {
     std::size_t bytes = 0;
     for (int c = from; c < col; ++c) {
         const Cell& cell = screen.cell(row, c);
         bytes += glyphBytes(cell);
-        if (!penFits(cell) || bytes > limit) return limit + 1;
+        if (!fits(pen, cell)) bytes += sgrAs<Length>(cell, pen).size();
+        if (bytes > limit) return limit + 1;
     }
-    return bytes;
+    return bytes + sgrBytes(screen.cell(row, col), pen);
 }
 
-// The same from the cursor.
-std::size_t Renderer::rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const {
-    if (!cursorKnown_ || row_ != row || col_ > kCols || col <= col_) return limit + 1;
-    return rewriteBytes(screen, row, col_, col, limit);
+// How to reach (row, col) from a cursor at (fromRow, fromCol) (anywhere, if
+// not `known`) with `pen` and have the colours of the cell there: the
+// cheapest move, or rewriting the cells in between where that takes fewer
+// bytes, from the cursor or after a short move. The bytes (the colour change
+// included), and the column the rewriting starts from (0: the move alone).
+Renderer::Arrival Renderer::arrival(const Screen& screen, bool known, int fromRow, int fromCol, const Pen& pen,
+                                    int row, int col, bool glyphNext) const {
+    const std::size_t colours = sgrBytes(screen.cell(row, col), pen);
+    if (known && fromRow == row && fromCol == col) return {colours, col};
+    Arrival best{(known ? moveBytes(fromRow, fromCol, row, col, glyphNext) : cup(row, col).size()) + colours, 0};
+    const bool sameRow = known && fromRow == row && fromCol <= kCols;
+    if (sameRow && col > fromCol) {
+        const std::size_t rewrite = rewriteBytes(screen, pen, row, fromCol, col, best.bytes);
+        if (rewrite <= best.bytes) best = {rewrite, fromCol};
+    }
+    // A move short of the target and the cells from there rewritten (the
+    // row's first column, a tab stop, the column below the cursor …): only
+    // from where the cells up to the target take fewer bytes than the best.
+    std::size_t glyphs = 0;  // of the cells from the landing to the target: what rewriting takes at least
+    for (int landing = col - 1; landing >= 1; --landing) {
+        if (sameRow && landing <= fromCol) break;  // rewriting from the cursor covers it
+        glyphs += glyphBytes(screen.cell(row, landing));
+        if (glyphs + 1 >= best.bytes) break;  // and a move takes a byte at least
+        const std::size_t move = known ? moveBytes(fromRow, fromCol, row, landing, true) : cup(row, landing).size();
+        if (move + glyphs >= best.bytes) continue;
+        const std::size_t rewrite = rewriteBytes(screen, pen, row, landing, col, best.bytes - move);
+        if (move + rewrite < best.bytes) best = {move + rewrite, landing};
+    }
+    return best;
 }
 
 void Renderer::moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext) {
     if (cursorKnown_ && row_ == row && col_ == col) return;
-    std::string best = moveString(row, col, glyphNext);
-    // Rewriting the cells in between can beat any move: from where the cursor
-    // is, or from the row's start or a tab stop reached by a short move.
-    std::size_t least = best.size();
-    int from = 0;
-    if (rewriteBytes(screen, row, col, least) <= least) {
-        least = rewriteBytes(screen, row, col, least);
-        from = col_;
+    const Arrival way = arrival(screen, cursorKnown_, row_, col_, pen_, row, col, glyphNext);
+    const int from = way.from > 0 ? way.from : col;
+    if (!cursorKnown_ || row_ != row || col_ != from) {
+        out += moveString(row, from, way.from > 0 || glyphNext);
+        moved_ = true;
+        row_ = row;
+        col_ = from;
+        cursorKnown_ = true;
     }
-    for (int landing = 1; landing < col && least > 1; landing += 8) {
-        if (landing > 1 && (!traits_.tabs || landing > 73)) break;
-        if (cursorKnown_ && row_ == row && landing <= col_ && col_ <= kCols) continue;  // rewriting from the cursor covers it
-        const std::size_t move = cursorKnown_ ? moveBytes(row_, col_, row, landing, true) : cup(row, landing).size();
-        if (move >= least) continue;
-        const std::size_t rewrite = rewriteBytes(screen, row, landing, col, least - move);
-        if (move + rewrite < least) {
-            least = move + rewrite;
-            from = landing;
-        }
+    for (int c = from; c < col; ++c) {
+        put(screen.cell(row, c), out);
+        shown_[static_cast<std::size_t>((row - 1) * kCols + (c - 1))] = appearance(screen.cell(row, c));
     }
-    if (from > 0) {
-        if (!cursorKnown_ || row_ != row || col_ != from) {
-            out += moveString(row, from, true);
-            moved_ = true;
-            row_ = row;
-            col_ = from;
-            cursorKnown_ = true;
-        }
-        for (int c = from; c < col; ++c) {
-            put(screen.cell(row, c), out);
-            shown_[static_cast<std::size_t>((row - 1) * kCols + (c - 1))] = appearance(screen.cell(row, c));
-        }
-        return;
-    }
-    out += best;
-    moved_ = true;
-    row_ = row;
-    col_ = col;
-    cursorKnown_ = true;
 }
 
 // The first cell of `s` that still looks different (erasing may have made
@@ -375,15 +432,12 @@ int Renderer::firstToDraw(const Screen& screen, const Stretch& s) const {
     return 0;
 }
 
-// What reaching `s` from here costs: the move and the colour change.
-std::size_t Renderer::approachBytes(const Screen& screen, const Stretch& s) const {
-    const int c = firstToDraw(screen, s);
+// What reaching `s`, whose first cell still to draw is `c` (0: none), costs
+// from here: the move and the colour change.
+std::size_t Renderer::approachBytes(const Screen& screen, const Stretch& s, int c) const {
     if (c == 0) return 0;
     const bool erase = blankRun(screen, s.row, c) > 0;
-    std::size_t bytes = cursorKnown_ ? moveBytes(row_, col_, s.row, c, !erase) : cup(s.row, c).size();
-    bytes = std::min(bytes, rewriteBytes(screen, s.row, c, bytes));
-    Pen pen = pen_;
-    return bytes + sgrBytes(screen.cell(s.row, c), pen);
+    return arrival(screen, cursorKnown_, row_, col_, pen_, s.row, c, !erase).bytes;
 }
 
 void Renderer::draw(const Screen& screen, const Stretch& s, std::string& out) {
@@ -414,10 +468,18 @@ std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const 
                                                     std::string& out) {
     std::vector<std::size_t> left(stretches.size()), order;
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
+    // Where each stretch still to draw begins: only erasing (which may reach
+    // into later stretches) changes that.
+    std::vector<int> first(stretches.size());
+    std::uint64_t erased = stats_.cellsErased + 1;
     while (!left.empty()) {
+        if (erased != stats_.cellsErased) {
+            for (std::size_t i : left) first[i] = firstToDraw(screen, stretches[i]);
+            erased = stats_.cellsErased;
+        }
         std::size_t pick = 0, least = SIZE_MAX;
         for (std::size_t i = 0; i < left.size() && least > 0; ++i) {
-            const std::size_t bytes = approachBytes(screen, stretches[left[i]]);
+            const std::size_t bytes = approachBytes(screen, stretches[left[i]], first[left[i]]);
             if (bytes < least) {
                 least = bytes;
                 pick = i;
@@ -430,84 +492,160 @@ std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const 
     return order;
 }
 
-// `order` improved by moving single stretches to where they cost least to
-// reach and leave, by an estimate of the moves and colour changes between
-// stretches (erasing not counted).
-void Renderer::improveOrder(const Screen& screen, const std::vector<Stretch>& stretches,
-                            std::vector<std::size_t>& order) const {
-    const std::size_t n = stretches.size(), start = n;
-    // The pen each stretch leaves behind, and the bytes from the end of each
-    // (and from the cursor now, `start`) to the beginning of each.
+// The estimated bytes from the end of each stretch (and from the cursor now,
+// index n) to the beginning of each, and from the end of each to where the
+// cursor is shown afterwards (index n as the destination): the arrivals as
+// moveTo would make them and the colour change there, each stretch leaving
+// the pen it would leave after an unknown one (a stretch of blanks leaves
+// the foreground unknown), erasing not counted but for where it leaves the
+// cursor. Row `from` of (n + 1) x (n + 1).
+std::vector<int> Renderer::hopBytes(const Screen& screen, const std::vector<Stretch>& stretches) const {
+    const std::size_t n = stretches.size();
     std::vector<Pen> after(n + 1, pen_);
+    std::vector<int> exitCol(n + 1, col_);
+    std::vector<bool> glyphFirst(n);
     for (std::size_t i = 0; i < n; ++i) {
+        const Stretch& st = stretches[i];
         Pen pen{};
-        for (int c = stretches[i].col; c <= stretches[i].end; ++c) sgr(screen.cell(stretches[i].row, c), pen);
+        for (int c = st.col; c <= st.end; ++c) sgrAs<Length>(screen.cell(st.row, c), pen);
         after[i] = pen;
+        exitCol[i] = st.end + 1;
+        glyphFirst[i] = blankRun(screen, st.row, st.col) == 0;
+        if (!traits_.backgroundErase) continue;
+        for (int c = st.col; c <= st.end; ++c) {
+            if (const int run = blankRun(screen, st.row, c); run > 0) {
+                exitCol[i] = c;  // erasing leaves the cursor where it is
+                c += run - 1;
+            } else {
+                exitCol[i] = c + 1;
+            }
+        }
     }
-    std::vector<int> cost((n + 1) * n);
-    for (std::size_t i = 0; i <= n; ++i)
+    std::vector<int> hops((n + 1) * (n + 1), 0);
+    for (std::size_t i = 0; i <= n; ++i) {
+        const bool known = i < n || cursorKnown_;
+        const int fromRow = i < n ? stretches[i].row : row_;
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) continue;
             const Stretch& to = stretches[j];
-            int fromRow = row_, fromCol = col_;
-            if (i < n) {
-                fromRow = stretches[i].row;
-                fromCol = stretches[i].end + 1;
-            }
-            std::size_t bytes = i == start && !cursorKnown_ ? cup(to.row, to.col).size()
-                                                            : moveBytes(fromRow, fromCol, to.row, to.col, true);
-            if (fromRow == to.row && fromCol < to.col && (i < n || cursorKnown_)) {
-                Pen pen = after[i];
-                std::size_t rewrite = 0;
-                for (int c = fromCol; c < to.col && rewrite <= bytes; ++c) {
-                    const Cell& cell = screen.cell(to.row, c);
-                    rewrite += fits(pen, cell) ? glyphBytes(cell) : bytes + 1;
-                }
-                bytes = std::min(bytes, rewrite);
-            }
-            Pen pen = after[i];
-            cost[i * n + j] = static_cast<int>(bytes + sgrBytes(screen.cell(to.row, to.col), pen));
+            hops[i * (n + 1) + j] =
+                static_cast<int>(arrival(screen, known, fromRow, exitCol[i], after[i], to.row, to.col, glyphFirst[j]).bytes);
         }
-    // Where the cursor is shown afterwards is the last move.
-    std::vector<int> toCursor(n + 1, 0);
-    if (screen.cursorVisible())
-        for (std::size_t i = 0; i < n; ++i)
-            toCursor[i] = static_cast<int>(
-                moveBytes(stretches[i].row, stretches[i].end + 1, screen.cursorRow(), std::min(screen.cursorCol(), kCols), false));
-    auto hop = [&](std::size_t from, std::size_t to) { return to == n ? toCursor[from] : cost[from * n + to]; };
-    for (int pass = 0; pass < 4; ++pass) {
+        if (i < n && screen.cursorVisible())
+            hops[i * (n + 1) + n] = static_cast<int>(
+                moveBytes(fromRow, exitCol[i], screen.cursorRow(), std::min(screen.cursorCol(), kCols), false));
+    }
+    return hops;
+}
+
+namespace {
+
+// An order of n stretches and its estimated cost by `hops` (see hopBytes).
+struct Tour {
+    const std::vector<int>& hops;
+    std::size_t n;
+    std::vector<std::size_t>& order;
+
+    int hop(std::size_t from, std::size_t to) const { return hops[from * (n + 1) + to]; }
+    std::size_t before(std::size_t q) const { return q == 0 ? n : order[q - 1]; }  // what comes before order[q]
+    std::size_t at(std::size_t q) const { return q == order.size() ? n : order[q]; }  // order[q], or the end
+    // Runs order[p .. p + length - 1] of one to `longest` moved before
+    // order[q] where that costs less, as they are or turned round. True if
+    // any moved.
+    bool moveRuns(std::size_t longest) {
+        const std::size_t m = order.size(), w = n + 1;
+        // The way through: the cursor now, the order, the end; and each hop along it.
+        std::vector<std::size_t> path(m + 2);
+        std::vector<int> along(m + 1);
+        const auto walk = [&] {
+            path[0] = path[m + 1] = n;
+            std::copy(order.begin(), order.end(), path.begin() + 1);
+            for (std::size_t q = 0; q <= m; ++q) along[q] = hop(path[q], path[q + 1]);
+        };
+        walk();
         bool better = false;
-        for (std::size_t length = 1; length <= 3; ++length)
-            for (std::size_t p = 0; p + length <= order.size(); ++p) {
-                // The stretches order[p .. p + length - 1], kept in their order.
+        for (std::size_t length = 1; length <= longest; ++length)
+            for (std::size_t p = 0; p + length <= m; ++p) {
                 const std::size_t first = order[p], last = order[p + length - 1];
-                const std::size_t prev = p == 0 ? start : order[p - 1];
-                const std::size_t next = p + length == order.size() ? n : order[p + length];
-                const int saved = hop(prev, first) + hop(last, next) - hop(prev, next);
-                // Where else they cost least: before order[q] (q past the
-                // end: after the last).
-                int bestAdded = saved;
-                std::size_t bestAt = SIZE_MAX;
-                for (std::size_t q = 0; q <= order.size(); ++q) {
-                    if (q >= p && q <= p + length) continue;
-                    const std::size_t a = q == 0 ? start : order[q - 1], b = q == order.size() ? n : order[q];
-                    const int added = hop(a, first) + hop(last, b) - hop(a, b);
-                    if (added < bestAdded) {
-                        bestAdded = added;
-                        bestAt = q;
+                int inside = 0, turned = 0;
+                for (std::size_t k = p; k + 1 < p + length; ++k) {
+                    inside += along[k + 1];
+                    turned += hop(order[k + 1], order[k]);
+                }
+                // What taking the run out saves, and where putting it back adds least.
+                int least = along[p] + along[p + length] - hop(path[p], path[p + length + 1]);
+                std::size_t where = SIZE_MAX;
+                bool turn = false;
+                const int* fromLast = &hops[last * w];
+                const int* fromFirst = &hops[first * w];
+                for (std::size_t q = 0; q <= m; ++q) {
+                    if (q == p) q = p + length + 1;  // not next to where the run is
+                    if (q > m) break;
+                    const std::size_t a = path[q], b = path[q + 1];
+                    if (const int added = hops[a * w + first] + fromLast[b] - along[q]; added < least) {
+                        least = added;
+                        where = q;
+                        turn = false;
+                    }
+                    if (length == 1) continue;
+                    if (const int added = hops[a * w + last] + turned + fromFirst[b] - along[q] - inside; added < least) {
+                        least = added;
+                        where = q;
+                        turn = true;
                     }
                 }
-                if (bestAt == SIZE_MAX) continue;
-                std::vector<std::size_t> moved(order.begin() + static_cast<std::ptrdiff_t>(p),
-                                               order.begin() + static_cast<std::ptrdiff_t>(p + length));
-                order.insert(order.begin() + static_cast<std::ptrdiff_t>(bestAt), moved.begin(), moved.end());
-                const std::size_t from = bestAt < p ? p + length : p;
+                if (where == SIZE_MAX) continue;
+                std::vector<std::size_t> run(order.begin() + static_cast<std::ptrdiff_t>(p),
+                                             order.begin() + static_cast<std::ptrdiff_t>(p + length));
+                if (turn) std::reverse(run.begin(), run.end());
+                order.insert(order.begin() + static_cast<std::ptrdiff_t>(where), run.begin(), run.end());
+                const std::size_t from = where < p ? p + length : p;
                 order.erase(order.begin() + static_cast<std::ptrdiff_t>(from),
                             order.begin() + static_cast<std::ptrdiff_t>(from + length));
+                walk();
                 better = true;
             }
-        if (!better) break;
+        return better;
     }
+
+    // Runs order[p .. q] turned round where they are, where that costs less.
+    bool turnRuns() {
+        const std::size_t m = order.size();
+        bool better = false;
+        for (std::size_t p = 0; p + 1 < m; ++p) {
+            int inside = 0, turned = 0;
+            for (std::size_t q = p + 1; q < m; ++q) {
+                inside += hop(order[q - 1], order[q]);
+                turned += hop(order[q], order[q - 1]);
+                const int now = hop(before(p), order[p]) + inside + hop(order[q], at(q + 1));
+                const int then = hop(before(p), order[q]) + turned + hop(order[p], at(q + 1));
+                if (then < now) {
+                    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(p),
+                                 order.begin() + static_cast<std::ptrdiff_t>(q + 1));
+                    std::swap(inside, turned);
+                    better = true;
+                }
+            }
+        }
+        return better;
+    }
+
+    void improve(std::size_t longest) {
+        for (int pass = 0; pass < 8; ++pass) {
+            const bool moved = moveRuns(longest);
+            if (!turnRuns() && !moved) break;
+        }
+    }
+};
+
+}  // namespace
+
+// `order` improved by a local search over the order by `hops`: runs of one
+// to `longest` stretches moved elsewhere (kept in their order or turned
+// round), and runs of any length turned round where they are, until neither
+// helps.
+void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest) {
+    Tour{hops, order.size(), order}.improve(longest);
 }
 
 // Past this many stretches a frame is mostly new (a scene drawn on a cleared
@@ -538,25 +676,31 @@ void Renderer::render(const Screen& screen, std::string& out) {
             if (!stretches.empty() && stretches.back().row == r && stretches.back().end == c - 1) ++stretches.back().end;
             else stretches.push_back({r, c, c});
         }
-    // Reading order, nearest first, or that order improved, whichever comes
-    // out shortest.
+    // Reading order, nearest first, or those orders improved, whichever
+    // comes out shortest.
     if (stretches.size() > 2) {
         Renderer nearest = *this;
         std::string other = body;
         std::vector<std::size_t> order = nearest.drawNearestFirst(screen, stretches, other);
         if (stretches.size() <= kImprovedUpTo) {
+            const std::vector<int> hops = hopBytes(screen, stretches);
             std::vector<std::size_t> reading(stretches.size());
             for (std::size_t i = 0; i < reading.size(); ++i) reading[i] = i;
-            for (std::vector<std::size_t>* o : {&order, &reading}) {
-                improveOrder(screen, stretches, *o);
-                Renderer improved = *this;
-                std::string third = body;
-                for (std::size_t i : *o) improved.draw(screen, stretches[i], third);
-                if (third.size() < other.size()) {
-                    nearest = std::move(improved);
-                    other = std::move(third);
+            // Each improved with runs of up to 3 stretches moved, then of up
+            // to 8: the estimate is not the drawing, so both are drawn.
+            for (const std::size_t longest : {std::size_t{3}, std::size_t{8}})
+                for (std::vector<std::size_t>* o : {&order, &reading}) {
+                    const std::vector<std::size_t> was = *o;
+                    improveOrder(hops, *o, longest);
+                    if (longest > 3 && *o == was) continue;  // drawn already
+                    Renderer improved = *this;
+                    std::string third = body;
+                    for (std::size_t i : *o) improved.draw(screen, stretches[i], third);
+                    if (third.size() < other.size()) {
+                        nearest = std::move(improved);
+                        other = std::move(third);
+                    }
                 }
-            }
         }
         for (const Stretch& s : stretches) draw(screen, s, body);
         if (other.size() < body.size()) {
@@ -566,7 +710,6 @@ void Renderer::render(const Screen& screen, std::string& out) {
     } else {
         for (const Stretch& s : stretches) draw(screen, s, body);
     }
-    stats_.cellsElided += kRows * kCols - (stats_.cellsWritten + stats_.cellsErased - written);
     // A shown cursor is hidden while it travels across a drawing that may
     // reach the terminal in pieces: a frame of up to 4 KiB written at once
     // comes to it in one read (a pseudo-terminal passes it whole, SSH in one
@@ -578,11 +721,12 @@ void Renderer::render(const Screen& screen, std::string& out) {
         cursorShown(false, out);
     out += body;
     if (screen.cursorVisible()) {
-        moveTo(screen.cursorRow(), screen.cursorCol(), screen, out);
+        moveTo(screen.cursorRow(), screen.cursorCol(), screen, out);  // which may rewrite cells on the way
         cursorShown(true, out);
     } else {
         cursorShown(false, out);
     }
+    stats_.cellsElided += kRows * kCols - (stats_.cellsWritten + stats_.cellsErased - written);
     stats_.bytes += out.size() - start;
 }
 

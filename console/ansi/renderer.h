@@ -91,6 +91,7 @@ public:
     const RenderStats& stats() const { return stats_; }
 
 private:
+    friend struct RendererProbe;  // the tests' look at the cost estimates
     struct Pen {
         int fg = -1, bg = -1;  // -1: the terminal's default colour
         bool blink = false;
@@ -108,28 +109,39 @@ private:
     T move(int fromRow, int fromCol, int row, int col, bool glyphNext) const;
     template <class T>
     T across(int from, int to) const;
-    std::size_t rewriteBytes(const Screen& screen, int row, int col, std::size_t limit) const;
-    std::size_t rewriteBytes(const Screen& screen, int row, int from, int col, std::size_t limit) const;
+    template <class T>
+    T along(int from, int to) const;
+    static const std::uint8_t* acrossTable(bool tabs);
+    std::size_t rewriteBytes(const Screen& screen, Pen pen, int row, int from, int col, std::size_t limit) const;
+    struct Arrival {
+        std::size_t bytes;
+        int from;  // the column rewriting starts from; 0: the move alone
+    };
+    Arrival arrival(const Screen& screen, bool known, int fromRow, int fromCol, const Pen& pen, int row, int col,
+                    bool glyphNext) const;
     void moveTo(int row, int col, const Screen& screen, std::string& out, bool glyphNext = false);
     void put(const Cell& cell, std::string& out);
     std::string sgr(const Cell& cell, Pen& pen) const;
     void setPen(const Cell& cell, std::string& out);
     static bool fits(const Pen& pen, const Cell& cell);
-    bool penFits(const Cell& cell) const;
     std::size_t sgrBytes(const Cell& cell, Pen pen) const;
     void cursorShown(bool shown, std::string& out);
     int blankRun(const Screen& screen, int row, int col) const;
-    void addColour(std::string& params, bool foreground, int colour) const;
+    template <class T>
+    void addColour(T& params, bool foreground, int colour) const;
+    template <class T>
+    T sgrAs(const Cell& cell, Pen& pen) const;
     int firstToDraw(const Screen& screen, const Stretch& s) const;
-    std::size_t approachBytes(const Screen& screen, const Stretch& s) const;
+    std::size_t approachBytes(const Screen& screen, const Stretch& s, int first) const;
     void draw(const Screen& screen, const Stretch& s, std::string& out);
     std::vector<std::size_t> drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
                                               std::string& out);
-    void improveOrder(const Screen& screen, const std::vector<Stretch>& stretches,
-                      std::vector<std::size_t>& order) const;
+    std::vector<int> hopBytes(const Screen& screen, const std::vector<Stretch>& stretches) const;
+    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest);
 
     TerminalTraits traits_;
     int windowWidth_ = 0;
+    mutable const std::uint8_t* across_ = nullptr;  // acrossTable(traits_.tabs), once it is first wanted
 
     std::array<Cell, kRows * kCols> shown_{};
     bool repaint_ = true;

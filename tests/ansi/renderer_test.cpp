@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "../../bench/perf_route.h"
@@ -13,6 +16,27 @@
 #include "harness/param_names.h"
 
 namespace vorskala {
+
+// The tests' look at the renderer's cost estimates.
+struct RendererProbe {
+    static std::size_t moveBytes(const Renderer& r, int fromRow, int fromCol, int row, int col, bool glyphNext) {
+        return r.moveBytes(fromRow, fromCol, row, col, glyphNext);
+    }
+    static std::string moveString(const Renderer& r, int fromRow, int fromCol, int row, int col, bool glyphNext) {
+        return r.moveString(fromRow, fromCol, row, col, glyphNext);
+    }
+    // Reaching (row, col) from (fromRow, fromCol) with the pen `fg` on `bg`:
+    // the bytes and the column rewriting starts from (0: none).
+    static std::pair<std::size_t, int> arrival(const Renderer& r, const Screen& s, int fromRow, int fromCol, int fg,
+                                               int bg, int row, int col) {
+        const Renderer::Arrival a = r.arrival(s, true, fromRow, fromCol, Renderer::Pen{fg, bg, false, true}, row, col, true);
+        return {a.bytes, a.from};
+    }
+    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order) {
+        Renderer::improveOrder(hops, order, 8);
+    }
+};
+
 namespace {
 
 using test::MiniVt;
@@ -155,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(All, Moves, ::testing::Values(
     MoveCase{"back one: BS", 3, 50, 3, 50, true, "\b"},
     MoveCase{"forward over a long gap: CSI n C", 3, 10, 3, 40, false, "\x1b[29C"},
     MoveCase{"the next row's start: CR LF", 3, 50, 4, 1, false, "\r\n"},
-    MoveCase{"the next row, further on: LF and forward", 3, 10, 4, 13, false, "\n\x1b[2C"},
+    MoveCase{"the next row, two on: LF and the two blanks there rewritten", 3, 10, 4, 13, false, "\n  "},
+    MoveCase{"the next row, further on: LF and forward", 3, 10, 4, 20, false, "\n\x1b[9C"},
     MoveCase{"the next row, further back: LF and the column", 3, 50, 4, 5, false, "\n\x1b[5G"},
     MoveCase{"from the last column (the pending wrap) down: LF and the column", 3, 80, 4, 20, false, "\n\x1b[20G"},
     MoveCase{"from the last column back along its row: the column", 3, 80, 3, 30, true, "\x1b[30G"},
@@ -175,6 +200,7 @@ TEST(Renderer, TabsAndTheWrapServeOnlyWhereTheyAreSure) {
         {"tabs and a step back", true, false, 0, 2, 3, 24, "\t\t\t\b"},
         {"no tab stops declared", false, false, 0, 10, 3, 17, "\x1b[6C"},
         {"no tab from column 73: a wider window's next stop is past the game", true, false, 0, 74, 3, 80, "\x1b[5C"},
+        {"far down to a tab stop: the row's short CUP and a tab", true, false, 0, 50, 25, 9, "\x1b[25H\t"},
         {"the wrap in a window 80 wide", true, true, 80, 80, 4, 1, ""},
         {"no wrap in a wider window", true, true, 0, 80, 4, 1, "\r\n"},
         {"no wrap without auto margins", true, false, 80, 80, 4, 1, "\r\n"},
@@ -193,6 +219,106 @@ TEST(Renderer, TabsAndTheWrapServeOnlyWhereTheyAreSure) {
         ASSERT_NE(out.find('a'), std::string::npos) << out;
         EXPECT_EQ(out.substr(out.find('a') + 1), std::string(c.move) + "b");
         expectShows(p, s);
+    }
+}
+
+TEST(Renderer, MoveEstimatesCountTheMovesSent) {
+    // The orders are chosen by counted moves; what is sent is built. Both
+    // must pick the same move, from everywhere (the pending wrap too) to
+    // everywhere, with tabs and the wrap or without.
+    const struct {
+        bool tabs, wraps;
+        int width;
+    } terminals[] = {{true, true, 80}, {false, false, 80}, {true, true, 0}};
+    for (const auto& t : terminals) {
+        Renderer r(TerminalTraits{false, ColourMode::terminal, t.tabs, t.wraps});
+        r.setWindowWidth(t.width);
+        int wrong = 0;
+        std::string first;
+        for (int fromRow : {1, 3, 25})
+            for (int fromCol : {1, 2, 4, 9, 10, 17, 40, 72, 73, 74, 80, 81})
+                for (int row = 1; row <= kRows; ++row)
+                    for (int col = 1; col <= kCols; ++col)
+                        for (bool glyphNext : {false, true}) {
+                            const std::size_t counted = RendererProbe::moveBytes(r, fromRow, fromCol, row, col, glyphNext);
+                            const std::string sent = RendererProbe::moveString(r, fromRow, fromCol, row, col, glyphNext);
+                            if (counted == sent.size()) continue;
+                            if (wrong++ == 0)
+                                first = std::to_string(fromRow) + "," + std::to_string(fromCol) + " to " + std::to_string(row) +
+                                        "," + std::to_string(col) + ": counted " + std::to_string(counted) + ", sent " +
+                                        std::to_string(sent.size());
+                        }
+        EXPECT_EQ(wrong, 0) << "tabs " << t.tabs << ", wrap " << t.wraps << ", width " << t.width << "; first " << first;
+    }
+}
+
+TEST(Renderer, RewritingOnTheWayMayChangeColours) {
+    // Row 2: "abc" in red at columns 5-7; the target at column 8.
+    Screen s;
+    for (int c = 5; c <= 7; ++c) s.cell(2, c) = Cell{static_cast<std::uint8_t>('a' + c - 5), Attr{4, 0, false}};
+    Renderer r;
+    // In red: the target is reached by rewriting "abc" with the red the
+    // target needs too, for fewer bytes than a move (CSI 3C) and that colour.
+    s.cell(2, 8) = Cell{'X', Attr{4, 0, false}};
+    EXPECT_EQ(RendererProbe::arrival(r, s, 2, 5, 2, 0, 2, 8), std::make_pair(std::size_t{5 + 3}, 5));
+    EXPECT_EQ(RendererProbe::arrival(r, s, 2, 5, 4, 0, 2, 8), std::make_pair(std::size_t{3}, 5));
+    // In cyan: the red on the way would have to be changed again; the move.
+    s.cell(2, 8) = Cell{'X', Attr{3, 0, false}};
+    EXPECT_EQ(RendererProbe::arrival(r, s, 2, 5, 2, 0, 2, 8), std::make_pair(std::size_t{4 + 5}, 0));
+    // From the row above: LF and the two cells before the target rewritten.
+    s.cell(3, 8) = Cell{'Y', Attr{4, 0, false}};
+    EXPECT_EQ(RendererProbe::arrival(r, s, 2, 6, 4, 0, 3, 8), std::make_pair(std::size_t{1 + 2}, 6));
+
+    // And drawn so: the frame shows the model.
+    Painted p;
+    Screen before;
+    p.render(before);
+    p.render(s);
+    expectShows(p, s);
+}
+
+TEST(Renderer, OrderSearchKeepsEveryStretchAndTurnsRunsRound) {
+    // Five stretches each cheapest to reach from the one after it: the
+    // search turns the whole order round.
+    constexpr std::size_t n = 5;
+    std::vector<int> hops((n + 1) * (n + 1), 10);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) hops[i * (n + 1) + i - 1] = 1;
+        hops[i * (n + 1) + n] = 0;  // to the cursor afterwards
+    }
+    hops[n * (n + 1) + n - 1] = 1;  // from the cursor now to the last
+    std::vector<std::size_t> order = {0, 1, 2, 3, 4};
+    RendererProbe::improveOrder(hops, order);
+    EXPECT_EQ(order, (std::vector<std::size_t>{4, 3, 2, 1, 0}));
+
+    // Random estimates: every stretch stays, once, and the order costs no
+    // more than it did.
+    std::mt19937 gen(99);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t m = 3 + gen() % 30;
+        std::vector<int> h((m + 1) * (m + 1));
+        for (int& bytes : h) bytes = static_cast<int>(gen() % 12);
+        std::vector<std::size_t> o(m);
+        for (std::size_t i = 0; i < m; ++i) o[i] = i;
+        std::shuffle(o.begin(), o.end(), gen);
+        auto cost = [&](const std::vector<std::size_t>& x) {
+            int bytes = h[m * (m + 1) + x[0]] + h[x[m - 1] * (m + 1) + m];
+            for (std::size_t q = 1; q < m; ++q) bytes += h[x[q - 1] * (m + 1) + x[q]];
+            return bytes;
+        };
+        const int before = cost(o);
+        RendererProbe::improveOrder(h, o);
+        std::vector<std::size_t> sorted = o;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 0; i < m; ++i) ASSERT_EQ(sorted[i], i) << "round " << round;
+        EXPECT_LE(cost(o), before) << "round " << round;
+        // Nor would turning any run of it round make it cheaper.
+        for (std::size_t p = 0; p < m; ++p)
+            for (std::size_t q = p + 1; q < m; ++q) {
+                std::vector<std::size_t> turned = o;
+                std::reverse(turned.begin() + static_cast<std::ptrdiff_t>(p), turned.begin() + static_cast<std::ptrdiff_t>(q + 1));
+                ASSERT_GE(cost(turned), cost(o)) << "round " << round << ", " << p << " to " << q;
+            }
     }
 }
 
@@ -303,7 +429,11 @@ TEST(Renderer, CursorShowsAtTheModelsCursor) {
     s.moveCursor(10, 1);
     s.printText("x");
     s.placeCursor(1, 37);
-    EXPECT_EQ(p.render(s), "\x1b[10H\x1b[37mx\x1b[1;37H");
+    const std::string small = p.render(s);
+    EXPECT_EQ(small.find("\x1b[?25"), std::string::npos) << small;
+    EXPECT_EQ(small.rfind("\x1b[10H", 0), 0u) << small;
+    EXPECT_EQ(small.substr(small.size() - 8), "x\x1b[1;37H") << small;
+    expectShows(p, s);
     // One that may come in pieces (over 4 KiB) hides it first, then puts it back.
     Screen full = s;
     for (int r = 2; r <= kRows; ++r)
@@ -398,6 +528,7 @@ TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
         {"erasing", {true, ColourMode::terminal, false, false}},
         {"writing blanks, tabs, the wrap", {false, ColourMode::terminal, true, true}},
         {"erasing, tabs, the wrap, the palette", {true, ColourMode::palette256, true, true}},
+        {"writing blanks, tabs, the wrap, direct colour", {false, ColourMode::direct, true, true}},
     };
     for (const auto& t : terminals) {
     const bool erases = t.traits.backgroundErase;
