@@ -142,8 +142,9 @@ const span = (xs) => (xs.length === 1 ? pct(xs[0])
   : `${pct(quantile(xs, 0.5))} (${pct(Math.min(...xs))}–${pct(Math.max(...xs))})`);
 {
   const PAUSE = Math.min(IDLE, 15);  // from 1 s into the pause, so within its 20 s
+  const BLINKING = Math.min(IDLE, 8);  // from 1 s after the prompt is drawn, before the cursor settles
   const blank = [], prompt = [], pause = [], blankTask = [], promptTask = [], pauseTask = [];
-  const overPrompt = [], overPause = [], still = [], overStill = [];
+  const overPrompt = [], overPause = [], still = [], overStill = [], stillTask = [];
   let early = false;
   for (let r = 0; r < REPEAT; ++r) {
     const empty = await b.context.newPage();
@@ -156,14 +157,17 @@ const span = (xs) => (xs.length === 1 ? pct(xs[0])
 
     const page = await openGame(b.context, url);
     await page.waitForTimeout(1000);
-    const t = await idleCost(page, IDLE);
+    const t = await idleCost(page, BLINKING);
     prompt.push(t.all);
     promptTask.push(t.task);
     overPrompt.push(t.all - e.all);
-    // The same prompt with the blink's timer stopped: what the cursor's blink costs.
-    await page.evaluate(() => import('./blink.js').then((blink) => blink.setBlink(false, false), () => {}));
+    // The same prompt once the cursor has settled (10 s with nothing new): a
+    // prompt the player has left.
+    await page.waitForFunction(() => window.vorskala.blink().settled, null, {timeout: 15000, polling: 200});
+    await page.waitForTimeout(1000);
     const q = await idleCost(page, IDLE);
     still.push(q.all);
+    stillTask.push(q.task);
     overStill.push(q.all - e.all);
     await typeLine(page, 'Matti');
     await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
@@ -172,17 +176,17 @@ const span = (xs) => (xs.length === 1 ? pct(xs[0])
     pause.push(p.all);
     pauseTask.push(p.task);
     overPause.push(p.all - e.all);
-    console.error(`run ${r + 1}: about:blank ${pct(e.all)}, prompt ${pct(t.all)}, blink stopped ${pct(q.all)}, ` +
+    console.error(`run ${r + 1}: about:blank ${pct(e.all)}, prompt ${pct(t.all)}, settled ${pct(q.all)}, ` +
                   `pause ${pct(p.all)}`);
     early ||= !(await page.evaluate(() => window.vorskala.rows().join('\n'))).includes('Heräsit puhelimen');
     await page.close();
   }
   row(`the whole browser with about:blank, over ${IDLE} s, ${REPEAT} runs`, `${span(blank)} of a core`, '',
       span(blankTask));
-  row(`the whole browser at the name prompt, over ${IDLE} s`, `${span(prompt)}; ${span(overPrompt)} over about:blank`,
+  row(`the whole browser at the name prompt from 1 s after it is drawn (the cursor blinking), over ${BLINKING} s`, `${span(prompt)}; ${span(overPrompt)} over about:blank`,
       '≤ 0.5 % over about:blank', span(promptTask));
-  row('the same, the cursor\'s blink stopped (for comparison: what the blink costs)',
-      `${span(still)}; ${span(overStill)} over about:blank`);
+  row(`the same prompt from 1 s after the cursor settled (10 s with nothing new), over ${IDLE} s`,
+      `${span(still)}; ${span(overStill)} over about:blank`, '≤ 0.5 % over about:blank', span(stillTask));
   row(`the whole browser in the intro's 20-second pause, over ${PAUSE} s`,
       `${span(pause)}; ${span(overPause)} over about:blank${early ? ' (the pause ended early!)' : ''}`,
       '≤ 0.5 % over about:blank', span(pauseTask));
