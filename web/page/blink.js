@@ -9,7 +9,7 @@ const STEP = 457 / 4;  // ms: half of the cursor's cycle, a quarter of the text'
 export const SETTLE = 10000;
 
 const cursorBox = document.getElementById('cursor'), textLayer = document.getElementById('blink');
-let cursorBlinks = false, textBlinks = false, held = false, settled = false, timer = 0, settling = 0;
+let cursorBlinks = false, textBlinks = false, held = false, settled = false, timer = 0, settling = 0, fresh = 0;
 const hidden = new Map([[cursorBox, false], [textLayer, false]]);
 
 function show(element, on) {
@@ -42,24 +42,31 @@ function tick() {
 }
 
 // What blinks now: the cursor (while it shows), the text layer (while
-// anything is on it). A frame with something new on it (`fresh`) starts
+// anything is on it). A frame with something new on it (`changed`) starts
 // the cursor's blink again.
-export function setBlink(cursor, text, fresh = true) {
+export function setBlink(cursor, text, changed = true) {
   cursorBlinks = cursor;
   textBlinks = text;
-  if (fresh) {
-    settled = false;
-    clearTimeout(settling);
-    settling = setTimeout(() => {
-      settled = true;
-      restart();
-    }, SETTLE);
-  }
+  if (changed) wake();
   restart();
 }
 
-// While the game does not have the keyboard the cursor stands still, shown.
+// Something new for the player: the cursor blinks again, and settles
+// SETTLE ms from now.
+function wake() {
+  fresh = performance.now();
+  settled = false;
+  clearTimeout(settling);
+  settling = setTimeout(() => {
+    settled = true;
+    restart();
+  }, SETTLE);
+}
+
+// While the game does not have the keyboard the cursor stands still, shown;
+// when it has it again the cursor blinks, as a text field's does on focus.
 export function holdCursor(on) {
+  if (held && !on) wake();
   held = on;
   restart();
 }
@@ -74,9 +81,10 @@ function restart() {
 
 // For tests: whether the text layer and the cursor show at this moment, how
 // many ms into the current half of each one's cycle it is, whether the
-// timer runs, and whether the cursor has settled.
+// timer runs, whether the cursor has settled, and how many ms since the
+// last frame with something new.
 export function blinkState() {
   const now = performance.now();
   return {text: !hidden.get(textLayer), cursor: !hidden.get(cursorBox), textInto: now % (2 * STEP),
-          cursorInto: now % STEP, running: timer !== 0, settled};
+          cursorInto: now % STEP, running: timer !== 0, settled, quietFor: now - fresh};
 }

@@ -108,14 +108,18 @@ test('the cursor blinks at the name prompt; the prompt\'s text stays', async () 
   await page.close();
 });
 
-test('with nothing new for 10 s the cursor stands still, shown, with no timer; a key starts its blink again',
+test('with nothing new for 10 s the cursor stands still, shown, with no timer; a key or the keys given back start its blink again',
      async () => {
   const page = await open();
   const {row, col} = await page.evaluate(() => window.vorskala.cursor());
   const point = await centre(page, row, col, true);
-  await page.clock.runFor(9800);
+  // The clock stopped, then run to just before and just after 10 s since the prompt was drawn.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now()) + 1);
+  const quiet = (await blink(page)).quietFor;
+  assert.ok(quiet < 9000, `${quiet} ms since the prompt was drawn`);
+  await page.clock.runFor(Math.floor(10000 - quiet - 100));
   assert.equal((await blink(page)).settled, false, 'settled before 10 s');
-  await page.clock.runFor(300);
+  await page.clock.runFor(200);
   assert.deepEqual(await page.evaluate(() => {
     const {cursor, running, settled} = window.vorskala.blink();
     return {cursor, running, settled};
@@ -127,6 +131,16 @@ test('with nothing new for 10 s the cursor stands still, shown, with no timer; a
   await page.waitForFunction(() => !window.vorskala.blink().settled && window.vorskala.blink().running);
   const {shown, hidden} = await colours(page, [await centre(page, row, col + 1, true)], 'cursor');
   assert.deepEqual([shown, hidden], [[[GREY]], [[BLACK]]], 'the cursor blinks again after the key');
+  // Settled again, then the keys taken away and given back: it blinks, as a field's cursor does on focus.
+  await page.clock.runFor(10100);
+  const state = () => page.evaluate(() => {
+    const {settled, running} = window.vorskala.blink();
+    return {settled, running};
+  });
+  assert.deepEqual(await state(), {settled: true, running: false});
+  await page.evaluate(() => document.getElementById('keys').blur());
+  await page.mouse.click(300, 300);
+  assert.deepEqual(await state(), {settled: false, running: true}, 'the keys given back');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
