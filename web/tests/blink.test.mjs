@@ -22,6 +22,20 @@ async function open() {
 const STEP = 457 / 4;  // ms: half of the cursor's cycle, a quarter of the text's
 const blink = (page) => page.evaluate(() => window.vorskala.blink());
 
+// Stops the page's clock at the time `pick(arg)` gives, run in the page; a
+// time the running clock has passed meanwhile is picked again.
+async function stopAt(page, pick, arg) {
+  for (let tries = 1; ; ++tries) {
+    const at = await page.evaluate(pick, arg);
+    try {
+      await page.clock.pauseAt(at);
+      return;
+    } catch (e) {
+      if (tries === 5 || !/to the past/.test(e.message)) throw e;
+    }
+  }
+}
+
 // The colours at the centres of `points` (CSS px) in screenshots taken with
 // the clock stopped in the middle of each half of the blink of `what`, two
 // of each: {shown, hidden}, each a list of the colours seen, one a point.
@@ -32,8 +46,8 @@ async function colours(page, points, what) {
   const clip = {x: Math.min(...xs), y: Math.min(...ys)};
   Object.assign(clip, {width: Math.max(...xs) - clip.x + 1, height: Math.max(...ys) - clip.y + 1});
   const half = what === 'cursor' ? STEP : 2 * STEP;
-  const into = (await blink(page))[`${what}Into`];
-  await page.clock.pauseAt(await page.evaluate(() => Date.now()) + Math.ceil(half - into + half / 2));
+  // The middle of the next half, read at one moment.
+  await stopAt(page, ([w, h]) => Date.now() + Math.ceil(h - window.vorskala.blink()[`${w}Into`] + h / 2), [what, half]);
   const seen = {shown: points.map(() => new Set()), hidden: points.map(() => new Set())};
   for (let i = 0; i < 4; ++i) {
     const got = await decode(await page.screenshot({clip}), points.map(([x, y]) => [x - clip.x, y - clip.y]));
@@ -114,7 +128,7 @@ test('with nothing new for 10 s the cursor stands still, shown, with no timer; a
   const {row, col} = await page.evaluate(() => window.vorskala.cursor());
   const point = await centre(page, row, col, true);
   // The clock stopped, then run to just before and just after 10 s since the prompt was drawn.
-  await page.clock.pauseAt(await page.evaluate(() => Date.now()) + 1);
+  await stopAt(page, () => Date.now() + 50);
   const quiet = (await blink(page)).quietFor;
   assert.ok(quiet < 9000, `${quiet} ms since the prompt was drawn`);
   await page.clock.runFor(Math.floor(10000 - quiet - 100));
