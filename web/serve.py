@@ -2,6 +2,7 @@
 each file as its .br or .gz copy where the browser takes that encoding,
 with the right Content-Encoding and Vary: Accept-Encoding. PORT=... picks
 the port (0, the default: any free one, printed)."""
+import email.utils
 import functools
 import http.server
 import os
@@ -25,6 +26,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if encoding in accepted and os.path.isfile(path + suffix):
                 f = open(path + suffix, "rb")
                 st = os.fstat(f.fileno())
+                if self.not_modified(st):
+                    f.close()
+                    self.send_response(304)
+                    self.end_headers()
+                    return None
                 self.send_response(200)
                 self.send_header("Content-Type", self.guess_type(path))
                 self.send_header("Content-Encoding", encoding)
@@ -33,6 +39,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.end_headers()
                 return f
         return super().send_head()
+
+    def not_modified(self, st):
+        # As the plain files are answered: the copy is unchanged since the
+        # time the browser has (mtime to the second, as Last-Modified gives it).
+        since = self.headers.get("If-Modified-Since")
+        if not since or self.headers.get("If-None-Match"):
+            return False
+        try:
+            when = email.utils.parsedate_to_datetime(since)
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+        return when.tzinfo is not None and int(st.st_mtime) <= when.timestamp()
 
     def end_headers(self):
         if self.vary:

@@ -4,7 +4,11 @@
 // later one (served from that copy). Runs the built site (scripts/web.sh)
 // from 127.0.0.1 through web/tests/engines.mjs; prints a table for docs/.
 //
-//   node web/bench/engines.mjs [--loads N] [--keys N] [chromium firefox webkit]
+// With --validators the server sends ETags and answers 304 to a request
+// that has the current one, as static web servers do; without, it lets the
+// browser keep nothing in its HTTP cache.
+//
+//   node web/bench/engines.mjs [--loads N] [--keys N] [--validators] [chromium firefox webkit]
 import {ENGINES, launchEngine, missing, waitForText, waitUntil} from '../tests/engines.mjs';
 import {requireSite, serve} from '../tests/lib.mjs';
 
@@ -14,6 +18,8 @@ const option = (name, otherwise) => {
   return i >= 0 ? Number(args.splice(i, 2)[1]) : otherwise;
 };
 const LOADS = option('loads', 10), KEYS = option('keys', 100);
+const flag = (name) => args.includes(`--${name}`) && !!args.splice(args.indexOf(`--${name}`), 1);
+const VALIDATORS = flag('validators');
 const engines = args.length ? args : ENGINES;
 requireSite();
 
@@ -34,7 +40,7 @@ for (const name of engines) {
   const engine = await launchEngine(name);
   try {
     // A fresh origin for each engine: a server of its own.
-    const server = await serve();
+    const server = await serve(undefined, {validators: VALIDATORS});
     const url = `${server.url}?measure`;
 
     // The first visit: the page, then the worker's copy of every file.

@@ -107,5 +107,14 @@ test("web.sh --serve's server sends each file in the encoding the browser takes"
     if (type !== 'image/png') assert.equal(r.headers.get('vary'), 'Accept-Encoding', path);
     // fetch undoes the encoding: the bytes are the file's own.
     assert.ok(Buffer.from(await r.arrayBuffer()).equals(readFileSync(join(site, path || 'index.html'))), path);
+    // Asked again with the time it gave: unchanged, so no body; with an older time, the file again.
+    const since = r.headers.get('last-modified');
+    assert.ok(since, `${path}: no Last-Modified`);
+    const again = await fetch(url + path, {headers: {'Accept-Encoding': accept, 'If-Modified-Since': since}});
+    assert.equal(again.status, 304, `${path} for ${accept}, unchanged`);
+    const older = new Date(Date.parse(since) - 1000).toUTCString();
+    const stale = await fetch(url + path, {headers: {'Accept-Encoding': accept, 'If-Modified-Since': older}});
+    assert.equal(stale.status, 200, `${path} for ${accept}, changed since`);
+    assert.equal(stale.headers.get('content-encoding'), encoding, `${path} for ${accept}, changed since`);
   }
 });

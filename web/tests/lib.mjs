@@ -33,8 +33,11 @@ const TYPES = {
 // .gz copy where the browser takes that encoding, as a server with
 // precompressed files does. `log` lists what it sent ({path, encoding,
 // bytes}); `root` may be changed to serve another release; close() drops
-// every connection, so that the server is gone at once.
-export async function serve(root = site) {
+// every connection, so that the server is gone at once. Nothing may be kept
+// in the browser's HTTP cache, unless `validators`: then each file goes out
+// with an ETag, as a static web server sends it, and a request that has
+// the file's current one is answered 304 with no body.
+export async function serve(root = site, {validators = false} = {}) {
   const log = [];
   const state = {root};
   const server = createServer((req, res) => {
@@ -48,10 +51,23 @@ export async function serve(root = site) {
     const accepted = (req.headers['accept-encoding'] || '').split(',').map((a) => a.split(';')[0].trim());
     const encoding = [['br', '.br'], ['gzip', '.gz']]
       .find(([name, suffix]) => accepted.includes(name) && existsSync(file + suffix));
-    const headers = {'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'};
+    const sent = encoding ? file + encoding[1] : file;
+    const headers = {'Content-Type': TYPES[extname(file)] || 'application/octet-stream'};
     if (existsSync(`${file}.gz`)) headers.Vary = 'Accept-Encoding';
     if (encoding) headers['Content-Encoding'] = encoding[0];
-    const body = readFileSync(encoding ? file + encoding[1] : file);
+    if (validators) {
+      const {size, mtimeMs} = statSync(sent);
+      headers.ETag = `"${size.toString(16)}-${Math.floor(mtimeMs).toString(16)}${encoding ? `-${encoding[0]}` : ''}"`;
+      if (req.headers['if-none-match'] === headers.ETag) {
+        log.push({path, encoding: encoding ? encoding[0] : null, bytes: 0, status: 304});
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+    } else {
+      headers['Cache-Control'] = 'no-store';
+    }
+    const body = readFileSync(sent);
     log.push({path, encoding: encoding ? encoding[0] : null, bytes: body.length});
     res.writeHead(200, headers);
     res.end(body);
