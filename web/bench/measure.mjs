@@ -144,7 +144,7 @@ const span = (xs) => (xs.length === 1 ? pct(xs[0])
   const PAUSE = Math.min(IDLE, 15);  // from 1 s into the pause, so within its 20 s
   const BLINKING = Math.min(IDLE, 8);  // from 1 s after the prompt is drawn, before the cursor settles
   const blank = [], prompt = [], pause = [], blankTask = [], promptTask = [], pauseTask = [];
-  const overPrompt = [], overPause = [], still = [], overStill = [], stillTask = [];
+  const overPrompt = [], overPause = [], settled = [], overSettled = [], settledTask = [];
   let early = false;
   for (let r = 0; r < REPEAT; ++r) {
     const empty = await b.context.newPage();
@@ -166,9 +166,9 @@ const span = (xs) => (xs.length === 1 ? pct(xs[0])
     await page.waitForFunction(() => window.vorskala.blink().settled, null, {timeout: 15000, polling: 200});
     await page.waitForTimeout(1000);
     const q = await idleCost(page, IDLE);
-    still.push(q.all);
-    stillTask.push(q.task);
-    overStill.push(q.all - e.all);
+    settled.push(q.all);
+    settledTask.push(q.task);
+    overSettled.push(q.all - e.all);
     await typeLine(page, 'Matti');
     await pressUntil(page, 'ArrowDown', 'Heräsit puhelimen soittoon');
     await page.waitForTimeout(1000);  // the keys' last beep and the audio's rest before it sleeps
@@ -186,7 +186,7 @@ const span = (xs) => (xs.length === 1 ? pct(xs[0])
   row(`the whole browser at the name prompt from 1 s after it is drawn (the cursor blinking), over ${BLINKING} s`, `${span(prompt)}; ${span(overPrompt)} over about:blank`,
       '≤ 0.5 % over about:blank', span(promptTask));
   row(`the same prompt from 1 s after the cursor settled (10 s with nothing new), over ${IDLE} s`,
-      `${span(still)}; ${span(overStill)} over about:blank`, '≤ 0.5 % over about:blank', span(stillTask));
+      `${span(settled)}; ${span(overSettled)} over about:blank`, '≤ 0.5 % over about:blank', span(settledTask));
   row(`the whole browser in the intro's 20-second pause, over ${PAUSE} s`,
       `${span(pause)}; ${span(overPause)} over about:blank${early ? ' (the pause ended early!)' : ''}`,
       '≤ 0.5 % over about:blank', span(pauseTask));

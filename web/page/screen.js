@@ -109,42 +109,25 @@ function drawBox(ctx, arms, x, y) {
     for (const o of [-d, d]) vLine(up ? y : cy, down ? y + cellH : cy + t, cx + o);
     return;
   }
-  // All single or all double: for each line of an arm (at -d and +d when
-  // double), where it meets the lines across it.
-  const hLines = (arm, side) => {
+  // All single or all double: each line of an arm (at -d and +d when
+  // double) runs from the cell's edge on `side` to where it meets the lines
+  // across it, whose arms on the line's two sides are `across`. `line` draws
+  // from a to b along the arm's axis, `o` off the centre; `start`, `size`
+  // and `centre` are the cell's along that axis.
+  const armLines = (arm, side, across, crossDouble, line, start, size, centre) => {
     if (!arm) return;
-    const offsets = arm === 2 ? [-d, d] : [0];
-    for (const o of offsets) {
-      let reach;  // how far past the centre the line runs towards the other side
-      if (arm === 2) {
-        const sameSide = o < 0 ? up : down;
-        reach = sameSide === 2 ? -d : vDouble ? d : 0;
-      } else {
-        reach = 0;
-      }
-      if (side < 0) hLine(x, Math.min(x + cellW, cx + reach + t), cy + o);
-      else hLine(Math.max(x, cx - reach), x + cellW, cy + o);
+    for (const o of arm === 2 ? [-d, d] : [0]) {
+      // How far past the centre the line runs towards the other side.
+      const reach = arm === 1 ? 0 : across[o < 0 ? 0 : 1] === 2 ? -d : crossDouble ? d : 0;
+      if (side < 0) line(start, Math.min(start + size, centre + reach + t), o);
+      else line(Math.max(start, centre - reach), start + size, o);
     }
   };
-  const vLines = (arm, side) => {
-    if (!arm) return;
-    const offsets = arm === 2 ? [-d, d] : [0];
-    for (const o of offsets) {
-      let reach;
-      if (arm === 2) {
-        const sameSide = o < 0 ? left : right;
-        reach = sameSide === 2 ? -d : hDouble ? d : 0;
-      } else {
-        reach = 0;
-      }
-      if (side < 0) vLine(y, Math.min(y + cellH, cy + reach + t), cx + o);
-      else vLine(Math.max(y, cy - reach), y + cellH, cx + o);
-    }
-  };
-  hLines(left, -1);
-  hLines(right, 1);
-  vLines(up, -1);
-  vLines(down, 1);
+  const across = (a, b, o) => hLine(a, b, cy + o), along = (a, b, o) => vLine(a, b, cx + o);
+  armLines(left, -1, [up, down], vDouble, across, x, cellW, cx);
+  armLines(right, 1, [up, down], vDouble, across, x, cellW, cx);
+  armLines(up, -1, [left, right], hDouble, along, y, cellH, cy);
+  armLines(down, 1, [left, right], hDouble, along, y, cellH, cy);
 }
 
 function drawGlyph(ctx, ch, fg, x, y) {
