@@ -28,14 +28,15 @@ function assertInside(b, what, pcShape = true) {
   if (pcShape) assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.12, `${what}: ${b.width}x${b.height} is not 4:3`);
 }
 
-for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}, 900],
-                                          ['phone', {width: 390, height: 844}, 320]]) {
+// `shots` names the screenshots: a phone's own (emulated touch and pixels) are phone.test's.
+for (const [name, viewport, minWidth, shots] of [['desktop', {width: 1280, height: 800}, 900, 'desktop'],
+                                                 ['phone', {width: 390, height: 844}, 320, 'narrow']]) {
   test(`${name} ${viewport.width}x${viewport.height}: the console fits, the title blinks`, async () => {
     const page = await shared.open({viewport});
     const fitted = await box(page, '#screen');
     assertInside(fitted, name);
     assert.ok(fitted.width >= minWidth, `${name}: the console is only ${fitted.width} px wide`);
-    await page.screenshot({path: join(artifacts, `${name}-name-prompt.png`)});
+    await page.screenshot({path: join(artifacts, `${shots}-name-prompt.png`)});
     // Nothing blinks at the prompt but the cursor: the blink layer stays shown.
     assert.equal(await page.evaluate(() => new Promise((ok) => setTimeout(() => ok(window.vorskala.blink().text), 300))),
                  true);
@@ -72,14 +73,14 @@ for (const [name, viewport, minWidth] of [['desktop', {width: 1280, height: 800}
     // One screenshot in each half of the blink: shown, then hidden.
     for (const [half, file] of [[0, 'title-blink-on'], [1, 'title-blink-off']]) {
       await blinkHalf(page, half);
-      await page.screenshot({path: join(artifacts, `${name}-${file}.png`)});
+      await page.screenshot({path: join(artifacts, `${shots}-${file}.png`)});
     }
 
     // A resized window is fitted again.
     await page.setViewportSize({width: viewport.height, height: viewport.width});
     await page.waitForTimeout(100);
     assertInside(await box(page, '#screen'), `${name} turned`, name === 'desktop');
-    await page.screenshot({path: join(artifacts, `${name}-turned.png`)});
+    await page.screenshot({path: join(artifacts, `${shots}-turned.png`)});
     assert.deepEqual(page.errors, []);
     await page.close();
   });
