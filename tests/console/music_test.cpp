@@ -320,7 +320,28 @@ protected:
     Console console{terminal, clock, speaker};
 };
 
-TEST_F(ConsoleSoundTest, SevenTonesPlayOneAfterAnother) {
+// Notes what the clock said when each note was handed over.
+class HandOverLog : public Speaker {
+public:
+    HandOverLog(const Clock& clock, Speaker& next) : clock_(clock), next_(next) {}
+    void play(const Note& note, Nanos start) override {
+        handed.push_back(clock_.now());
+        next_.play(note, start);
+    }
+    void stop(Nanos at) override { next_.stop(at); }
+    std::vector<Nanos> handed;
+
+private:
+    const Clock& clock_;
+    Speaker& next_;
+};
+
+TEST(ConsoleToneTest, SevenTonesPlayOneAfterAnother) {
+    VirtualClock clock;
+    ScriptedTerminal terminal{clock};
+    RecordedSpeaker speaker;
+    HandOverLog log{clock, speaker};
+    Console console{terminal, clock, log};
     const int frequencies[] = {3000, 2000, 3000, 2000, 4000, 5000, 4000};
     const Nanos tick10 = ticksToNanos(10);
     std::vector<Nanos> returned;
@@ -328,6 +349,14 @@ TEST_F(ConsoleSoundTest, SevenTonesPlayOneAfterAnother) {
         console.tone(f, 10);
         returned.push_back(clock.now());
     }
+    // A speaker that renders ahead (the ALSA one keeps a 100 ms lead and a
+    // 100 ms period) sounds tones back to back only when each reaches it
+    // that long before it starts; handed over at its start, each would be
+    // cut off by a gap.
+    constexpr Nanos kRenderedAhead = ms(200);
+    ASSERT_EQ(log.handed.size(), 7u);
+    for (std::size_t i = 1; i < 7; ++i)
+        EXPECT_LE(log.handed[i], speaker.notes()[i].start - kRenderedAhead) << "tone " << i << " handed over late";
     ASSERT_EQ(speaker.notes().size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         const PlayedNote& p = speaker.notes()[i];
