@@ -69,6 +69,8 @@ self.addEventListener('fetch', (event) => {
     } else if (fromServer.has(event.clientId)) {
       release = null;
     }
-    return (await kept(release, request)) || fetch(request);
+    // What a page gets from the server is revalidated: a host that lets
+    // files be cached must not hand a new release's page the old files.
+    return (await kept(release, request)) || fetch(request, release ? undefined : {cache: 'no-cache'});
   })());
 });

@@ -36,8 +36,11 @@ const TYPES = {
 // every connection, so that the server is gone at once. Nothing may be kept
 // in the browser's HTTP cache, unless `validators`: then each file goes out
 // with an ETag, as a static web server sends it, and a request that has
-// the file's current one is answered 304 with no body.
-export async function serve(root = site, {validators = false} = {}) {
+// the file's current one is answered 304 with no body. With `maxAge` (s),
+// as common static hosts send: each file may be kept that long, and goes
+// out with its Last-Modified, a request whose If-Modified-Since it has
+// not changed since answered 304.
+export async function serve(root = site, {validators = false, maxAge = 0} = {}) {
   const log = [];
   const state = {root};
   const server = createServer((req, res) => {
@@ -55,7 +58,18 @@ export async function serve(root = site, {validators = false} = {}) {
     const headers = {'Content-Type': TYPES[extname(file)] || 'application/octet-stream'};
     if (existsSync(`${file}.gz`)) headers.Vary = 'Accept-Encoding';
     if (encoding) headers['Content-Encoding'] = encoding[0];
-    if (validators) {
+    if (maxAge) {
+      const modified = new Date(Math.floor(statSync(sent).mtimeMs / 1000) * 1000);
+      headers['Cache-Control'] = `max-age=${maxAge}`;
+      headers['Last-Modified'] = modified.toUTCString();
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (since >= modified.getTime()) {
+        log.push({path, encoding: encoding ? encoding[0] : null, bytes: 0, status: 304});
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+    } else if (validators) {
       const {size, mtimeMs} = statSync(sent);
       headers.ETag = `"${size.toString(16)}-${Math.floor(mtimeMs).toString(16)}${encoding ? `-${encoding[0]}` : ''}"`;
       if (req.headers['if-none-match'] === headers.ETag) {

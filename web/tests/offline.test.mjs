@@ -43,8 +43,9 @@ const served = (files) => engine.evaluate(async (fs) => {
   return out;
 }, files);
 
-test(`${name}: after one visit a new game starts with the server gone`, async () => {
+test(`${name}: after one visit a new game starts with the server gone`, async (t) => {
   const server = await serve();
+  t.after(() => server.close());
   await engine.open(server.url);
   await waitForText(engine, 'Anna nimesi:');
   await settled();
@@ -81,8 +82,13 @@ function nextRelease() {
   return dir;
 }
 
-test(`${name}: a new release replaces the kept one whole on the next visit`, async () => {
-  const server = await serve();
+// From a server that lets nothing be cached, and from one that lets files
+// be kept ten minutes, as common static hosts do: the new release's files
+// must not come from the browser's HTTP cache.
+for (const [host, options] of [['an uncached host', {}], ['a caching host', {maxAge: 600}]])
+test(`${name}: a new release replaces the kept one whole on the next visit, from ${host}`, async (t) => {
+  const server = await serve(site, options);
+  t.after(() => server.close());
   await engine.open(server.url);
   await waitForText(engine, 'Anna nimesi:');
   await settled();
@@ -103,8 +109,18 @@ test(`${name}: a new release replaces the kept one whole on the next visit`, asy
   const want = ['vorskala-latest', `vorskala-${release(next)}`].sort();
   await waitUntil(engine, async (w) => JSON.stringify((await caches.keys()).sort()) === JSON.stringify(w), want,
                   {timeout: 15000, every: 200});
+  // What it keeps for the next visit is the new release's bytes, every file.
+  const keptNow = await engine.evaluate(async ([cacheName, fs]) => {
+    const hex = (b) => [...new Uint8Array(b)].map((x) => x.toString(16).padStart(2, '0')).join('');
+    const cache = await caches.open(cacheName), out = {};
+    for (const f of fs) {
+      const r = await cache.match(new URL(f, location.href).href);
+      out[f] = r ? hex(await crypto.subtle.digest('SHA-256', await r.arrayBuffer())) : null;
+    }
+    return out;
+  }, [`vorskala-${release(next)}`, files]);
+  for (const f of files) assert.equal(keptNow[f], sha(readFileSync(join(next, f))), `${f} as kept for the next visit`);
   await typeLine(engine, 'Väinö');
   await pressUntil(engine, 'ArrowDown', 'Heräsit puhelimen soittoon');
   assert.deepEqual(await engine.errors(), []);
-  await server.close();
 });

@@ -21,7 +21,7 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
                            LABELS web
                            ENVIRONMENT "${environment};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endfunction()
-    foreach(case start play hotkey sound layout phone focus reader help blink)
+    foreach(case start play hotkey sound layout phone focus reader help blink colours mute)
       vorskala_web_test(${case} ${case} 240 "VORSKALA_BIN=$<TARGET_FILE:vorskala>")
     endforeach()
     # The app's files and serving; then the main paths and the app's offline
