@@ -302,25 +302,51 @@ std::size_t Renderer::moveBytes(int fromRow, int fromCol, int row, int col, bool
     const bool colKnown = fromCol <= kCols;
     if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == fromRow + 1 && col == 1 && fromRow < kRows)
         return 0;
-    const auto digits = [](int n) -> std::size_t { return n < 10 ? 1 : n < 100 ? 2 : 3; };
-    const auto cupBytes = [&digits](int r, int c) -> std::size_t {
-        return 3 + (r != 1 || c != 1 ? digits(r) : 0) + (c != 1 ? 1 + digits(c) : 0);
-    };
-    const std::size_t fromStart = along<Length>(1, col).size();
+    if (!moves_) moves_ = &moveTables(traits_.tabs);
+    const MoveTables& t = *moves_;
+    // Every way but CUP changes the row by itself and then the column: the
+    // cheapest of each, added.
     const std::size_t sideways = colKnown ? along<Length>(fromCol, col).size() : SIZE_MAX / 2;
-    const std::size_t toColumn = col > 1 ? 3 + digits(col) : SIZE_MAX / 2;  // CSI n G
-    std::size_t best = cupBytes(row, col);
-    if (col > 1) best = std::min(best, cupBytes(row, 1) + fromStart);
-    std::size_t verticals[3] = {0, SIZE_MAX / 2, SIZE_MAX / 2};
-    if (const int d = row - fromRow; d != 0) {
-        const int n = d > 0 ? d : -d;
-        verticals[0] = d > 0 ? (d <= 4 ? static_cast<std::size_t>(d) : SIZE_MAX / 2) : (n <= 2 ? 2 * static_cast<std::size_t>(n) : SIZE_MAX / 2);
-        verticals[1] = n == 1 ? 3 : 3 + digits(n);
-        verticals[2] = 3 + digits(row);
-    }
-    for (const std::size_t v : verticals)
-        best = std::min({best, v + sideways, 1 + v + fromStart, v + toColumn});
-    return best;
+    return std::min<std::size_t>(t.cup[static_cast<std::size_t>((row - 1) * kCols + col - 1)],
+                                 t.vertical[static_cast<std::size_t>((fromRow - 1) * kRows + row - 1)] +
+                                     std::min<std::size_t>(sideways, t.column[static_cast<std::size_t>(col - 1)]));
+}
+
+// The parts of moveBytes() that depend on one or two coordinates, worked out
+// once: the estimates take them many times a frame.
+const Renderer::MoveTables& Renderer::moveTables(bool tabs) {
+    static const auto build = [](bool withTabs) {
+        const Renderer plain(TerminalTraits{false, ColourMode::terminal, withTabs, false});
+        const auto digits = [](int n) -> std::uint8_t { return n < 10 ? 1 : n < 100 ? 2 : 3; };
+        const auto cupBytes = [&digits](int r, int c) -> int {
+            return 3 + (r != 1 || c != 1 ? digits(r) : 0) + (c != 1 ? 1 + digits(c) : 0);
+        };
+        MoveTables t;
+        for (int col = 1; col <= kCols; ++col) {
+            const int fromStart = static_cast<int>(plain.across<Length>(1, col).size());
+            // CR and a move along the row, or CSI n G.
+            t.column[static_cast<std::size_t>(col - 1)] =
+                static_cast<std::uint8_t>(col > 1 ? std::min(1 + fromStart, 3 + digits(col)) : 1);
+            for (int row = 1; row <= kRows; ++row)
+                t.cup[static_cast<std::size_t>((row - 1) * kCols + col - 1)] = static_cast<std::uint8_t>(
+                    col > 1 ? std::min(cupBytes(row, col), cupBytes(row, 1) + fromStart) : cupBytes(row, col));
+        }
+        // Down by LF, CUD or the row; up by RI, CUU or the row.
+        for (int from = 1; from <= kRows; ++from)
+            for (int row = 1; row <= kRows; ++row) {
+                const int d = row - from, n = d > 0 ? d : -d;
+                int v = 0;
+                if (d != 0) {
+                    v = std::min(n == 1 ? 3 : 3 + digits(n), 3 + digits(row));
+                    if (d > 0 && d <= 4) v = std::min(v, d);
+                    if (d < 0 && n <= 2) v = std::min(v, 2 * n);
+                }
+                t.vertical[static_cast<std::size_t>((from - 1) * kRows + row - 1)] = static_cast<std::uint8_t>(v);
+            }
+        return t;
+    };
+    static const MoveTables withTabs = build(true), withoutTabs = build(false);
+    return tabs ? withTabs : withoutTabs;
 }
 
 // The same from (fromRow, fromCol), as a string or as its Length.

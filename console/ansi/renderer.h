@@ -112,6 +112,12 @@ private:
     template <class T>
     T along(int from, int to) const;
     static const std::uint8_t* acrossTable(bool tabs);
+    struct MoveTables {
+        std::array<std::uint8_t, kRows * kCols> cup{};          // CUP, or CUP to the row's start and along
+        std::array<std::uint8_t, kRows * kRows> vertical{};     // from a row to a row, the column kept
+        std::array<std::uint8_t, kCols> column{};               // to a column of the row, from anywhere
+    };
+    static const MoveTables& moveTables(bool tabs);
     std::size_t rewriteBytes(const Screen& screen, Pen pen, int row, int from, int col, std::size_t limit) const;
     struct Arrival {
         std::size_t bytes;
@@ -142,6 +148,7 @@ private:
     TerminalTraits traits_;
     int windowWidth_ = 0;
     mutable const std::uint8_t* across_ = nullptr;  // acrossTable(traits_.tabs), once it is first wanted
+    mutable const MoveTables* moves_ = nullptr;      // moveTables(traits_.tabs), likewise
 
     std::array<Cell, kRows * kCols> shown_{};
     bool repaint_ = true;
