@@ -9,7 +9,7 @@
 //
 //   bench_render_time [--tries N] [--case NAME]
 //     --tries  tries a frame, the fastest kept (5)
-//     --case   only the synthetic case of that name, once: for callgrind
+//     --case   only the case of that name ("the winning game" too), once: for callgrind
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    if (only) return wrong ? 1 : 0;
+    if (only && std::strcmp(only, "the winning game") != 0) return wrong ? 1 : 0;
+    if (only) tries = 1;
 
     const std::vector<Screen> frames = bench::replayFrames(bench::winningKeys(true));
     if (frames.empty()) {

@@ -141,9 +141,10 @@ private:
     std::size_t approachBytes(const Screen& screen, const Stretch& s, int first) const;
     void draw(const Screen& screen, const Stretch& s, std::string& out);
     std::vector<std::size_t> drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
-                                              std::string& out);
+                                              std::size_t window, std::string& out);
     std::vector<int> hopBytes(const Screen& screen, const std::vector<Stretch>& stretches) const;
-    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest);
+    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest,
+                             std::size_t& budget);
 
     TerminalTraits traits_;
     int windowWidth_ = 0;

@@ -33,7 +33,8 @@ struct RendererProbe {
         return {a.bytes, a.from};
     }
     static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order) {
-        Renderer::improveOrder(hops, order, 8);
+        std::size_t unbounded = SIZE_MAX;
+        Renderer::improveOrder(hops, order, 8, unbounded);
     }
 };
 
