@@ -13,6 +13,7 @@
 #include "../../bench/perf_route.h"
 #include "ansi/mini_vt.h"
 #include "console/cp437.h"
+#include "console/tty/terminfo.h"
 #include "harness/param_names.h"
 
 namespace vorskala {
@@ -220,6 +221,39 @@ TEST(Renderer, TabsAndTheWrapServeOnlyWhereTheyAreSure) {
         ASSERT_NE(out.find('a'), std::string::npos) << out;
         EXPECT_EQ(out.substr(out.find('a') + 1), std::string(c.move) + "b");
         expectShows(p, s);
+    }
+}
+
+TEST(Renderer, NoTabMovesWhereTheTerminalKeepsTabCells) {
+    // Blinking text, then a cell a tab stop further on: a TAB from the end of
+    // the text would pass over blanks while blink is on, and a terminal that
+    // keeps them as a tab cell shows that cell blinking (urxvt: grey).
+    Screen s;
+    s.cell(5, 1) = Cell{'a', Attr{7, 0, true}};
+    s.cell(5, 2) = Cell{'b', Attr{7, 0, true}};
+    s.cell(5, 9) = Cell{'c', Attr{}};
+    const struct {
+        const char* term;
+        bool keeps;
+    } terminals[] = {
+        {"rxvt-unicode", true}, {"rxvt-unicode-256color", true}, {"xterm-256color", false}, {"screen", false},
+        {"tmux-256color", false}, {"linux", false}, {nullptr, false},
+    };
+    for (const auto& t : terminals) {
+        SCOPED_TRACE(t.term ? t.term : "(unset)");
+        EXPECT_EQ(keepsTabCells(t.term), t.keeps);
+        if (!t.term) continue;
+        EXPECT_EQ(terminalTraits(t.term, nullptr, nullptr).tabs, readTerminfo(t.term).tabs && !t.keeps);
+        for (const bool tabs : {true, false}) {
+            Painted p;
+            p.renderer = Renderer(TerminalTraits{false, ColourMode::terminal, tabs && !keepsTabCells(t.term), false});
+            if (t.keeps) p.vt.keepTabCells();
+            p.render(Screen{});
+            const std::string& out = p.render(s);
+            // The TAB that would serve where tab stops are moves.
+            EXPECT_EQ(out.find('\t') != std::string::npos, tabs && !t.keeps) << out;
+            expectShows(p, s);
+        }
     }
 }
 
