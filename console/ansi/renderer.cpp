@@ -1,6 +1,7 @@
 #include "console/ansi/renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -546,7 +547,8 @@ std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const 
 // The estimated bytes from the end of each stretch (and from the cursor now,
 // index n) to the beginning of each, and from the end of each to where the
 // cursor is shown afterwards (index n as the destination): the arrivals as
-// moveTo would make them and the colour change there, each stretch leaving
+// moveTo would make them (rewriting weighed only within a row of the start)
+// and the colour change there, each stretch leaving
 // the pen it would leave after an unknown one (a stretch of blanks leaves
 // the foreground unknown), erasing not counted but for where it leaves the
 // cursor. Row `from` of (n + 1) x (n + 1).
@@ -579,8 +581,15 @@ std::vector<int> Renderer::hopBytes(const Screen& screen, const std::vector<Stre
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) continue;
             const Stretch& to = stretches[j];
-            hops[i * (n + 1) + j] =
-                static_cast<int>(arrival(screen, known, fromRow, exitCol[i], after[i], to.row, to.col, glyphFirst[j]).bytes);
+            // Two rows away or more, the move and the colour change alone:
+            // rewriting on the way seldom pays there, and weighing it is
+            // most of an arrival's time.
+            if (known && std::abs(to.row - fromRow) >= 2)
+                hops[i * (n + 1) + j] = static_cast<int>(moveBytes(fromRow, exitCol[i], to.row, to.col, glyphFirst[j]) +
+                                                         sgrBytes(screen.cell(to.row, to.col), after[i]));
+            else
+                hops[i * (n + 1) + j] = static_cast<int>(
+                    arrival(screen, known, fromRow, exitCol[i], after[i], to.row, to.col, glyphFirst[j]).bytes);
         }
         if (i < n && screen.cursorVisible())
             hops[i * (n + 1) + n] = static_cast<int>(
