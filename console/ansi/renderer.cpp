@@ -1,7 +1,6 @@
 #include "console/ansi/renderer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -499,6 +498,16 @@ void Renderer::draw(const Screen& screen, const Stretch& s, std::string& out) {
     }
 }
 
+namespace {
+
+// Nearest first weighs the stretches that come next from the cursor, this
+// many: a frame's time grows with its stretches, not with their square, and
+// over the game it sends no more than weighing them all.
+constexpr std::size_t kNearestOf = 8;
+constexpr std::size_t kSameColoursAhead = 256;
+
+}  // namespace
+
 // The stretches drawn each time the one cheapest to reach from where the
 // last one ended (a box's edges go down their columns by LF and BS), of the
 // `window` still to draw that come next in reading order from the cursor
@@ -536,6 +545,19 @@ std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const 
                 least = bytes;
                 pick = i;
             }
+        }
+        // And the first further on whose colours the pen has already: in a
+        // frame of many colours, a colour change costs more than the move.
+        for (std::size_t k = count; k < count + kSameColoursAhead && k < left.size() && least > 0; ++k) {
+            const std::size_t i = (from + k) % left.size();
+            const int c = first[left[i]];
+            if (c == 0 || !fits(pen_, screen.cell(stretches[left[i]].row, c))) continue;
+            const std::size_t bytes = approachBytes(screen, stretches[left[i]], c);
+            if (bytes < least) {
+                least = bytes;
+                pick = i;
+            }
+            break;
         }
         draw(screen, stretches[left[pick]], out);
         order.push_back(left[pick]);
@@ -725,10 +747,6 @@ void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_
 // Past this many stretches a frame is mostly new (a scene drawn on a cleared
 // screen) and the estimate's cost outweighs what it could save.
 constexpr std::size_t kImprovedUpTo = 120;
-// Nearest first weighs the stretches that come next from the cursor, this
-// many: a frame's time grows with its stretches, not with their square, and
-// over the game it sends no more than weighing them all.
-constexpr std::size_t kNearestOf = 8;
 // The order search's steps (a place weighed for a run) a stretch: bounds the
 // search in proportion to the damage. Over the game the search's last steps
 // saved nearly nothing (see docs/performance.md).
