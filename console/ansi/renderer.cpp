@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -504,6 +505,7 @@ namespace {
 // many: a frame's time grows with its stretches, not with their square, and
 // over the game it sends no more than weighing them all.
 constexpr std::size_t kNearestOf = 8;
+// How far on nearest first looks for a stretch needing no colour change.
 constexpr std::size_t kSameColoursAhead = 256;
 
 }  // namespace
@@ -511,7 +513,9 @@ constexpr std::size_t kSameColoursAhead = 256;
 // The stretches drawn each time the one cheapest to reach from where the
 // last one ended (a box's edges go down their columns by LF and BS), of the
 // `window` still to draw that come next in reading order from the cursor
-// (round to the first after the last). Returns the order they were drawn in.
+// (round to the first after the last) and the first of the next
+// kSameColoursAhead whose colours the pen has. Returns the order they were
+// drawn in.
 std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
                                                     std::size_t window, std::string& out) {
     std::vector<std::size_t> left(stretches.size()), order;
@@ -748,8 +752,8 @@ void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_
 // screen) and the estimate's cost outweighs what it could save.
 constexpr std::size_t kImprovedUpTo = 120;
 // The order search's steps (a place weighed for a run) a stretch: bounds the
-// search in proportion to the damage. Over the game the search's last steps
-// saved nearly nothing (see docs/performance.md).
+// search in proportion to the damage. Twice as many send 0.15 % fewer bytes
+// over the game in 40 % more time (docs/performance.md).
 constexpr std::size_t kSearchSteps = 1000;
 
 void Renderer::render(const Screen& screen, std::string& out) {
