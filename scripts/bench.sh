@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Release tree in build-bench/ and runs every benchmark, then prints
 # the figures against their targets. Each program's own output is kept in
-# build-bench/figures/. About four minutes; BENCH_JOBS sets the build's jobs
+# build-bench/figures/. About six minutes; BENCH_JOBS sets the build's jobs
 # (4 by default). With --table: only the table, from the figures kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
