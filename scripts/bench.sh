@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Release tree in build-bench/ and runs every benchmark, then prints
 # the figures against their targets. Each program's own output is kept in
-# build-bench/figures/. About four minutes; BENCH_JOBS sets the build's jobs
+# build-bench/figures/. About six minutes; BENCH_JOBS sets the build's jobs
 # (4 by default). With --table: only the table, from the figures kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +29,8 @@ if [ "${1:-}" != "--table" ]; then
   run render_bytes "$b/bench_render_bytes"
   run ncurses_bytes "$b/bench_ncurses_bytes"
   run ncurses_bytes_screen "$b/bench_ncurses_bytes" --term screen
+  run render_time "$b/bench_render_time"
+  command -v tmux >/dev/null && run perf_tmux "$b/bench_perf_tmux" --runs 5
   run wait_cpu "$b/bench_wait_cpu" --seconds 10 --binary "$game"
   run perf_wait_cpu "$b/bench_perf_wait_cpu" --seconds 10 --binary "$game"
   run sound_timing "$b/bench_sound_timing" null 3
@@ -101,6 +103,11 @@ fig ncurses_bytes 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
   "renderer / ncurses (xterm-256color, grey on black as pair 0)" "≤ 1" '<=' 1
 fig ncurses_bytes_screen 'grey on black as pair 0' 'renderer / ncurses ([0-9.]+)' \
   "renderer / ncurses (TERM=screen: 8 colours and bold, 64 pairs, grey on black as pair 0)" "≤ 1" '<=' 1
+fig render_time '^the slowest frame of all' ': ([0-9.]+) ms' \
+  "the slowest 80 × 25 frame to render, made-up worst cases and the whole winning game (ms)" "≤ 5" '<=' 5
+fig perf_tmux '^game / tmux server' 'median ([0-9.]+)' \
+  "CPU of drawing a played game (the whole winning game in tmux) / the tmux server showing it (median of 5 runs)" "≤ 1" '<=' 1 \
+  'range ([0-9.]+-[0-9.]+)'
 
 r=$(grep -E 'prompt|pause' "$out/perf_wait_cpu.txt" | sed -nE 's/.*= ([0-9.]+) % of a core.*/\1/p' | sort -g | tail -1)
 row "CPU, the game at its name prompt and in a 20 s pause, with and without a sound device (worst of 4, % of a core)" \

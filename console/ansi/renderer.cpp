@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -86,6 +87,23 @@ T relativeAs(int n, char final) {
     s += text<T>(std::string_view(&final, 1));
     return s;
 }
+
+// The first of the fewest bytes among the ways weighed. Each way is counted
+// first and built only where it is shorter than the best so far, so finding
+// a move builds few of the strings it weighs.
+template <class T>
+struct Cheapest {
+    T way{};
+    std::size_t bytes = SIZE_MAX;
+    template <class Way>
+    void consider(const Way& make) {
+        const std::size_t n = make.template operator()<Length>().size();
+        if (n >= bytes) return;
+        bytes = n;
+        if constexpr (std::is_same_v<T, Length>) way = Length{n};
+        else way = make.template operator()<T>();
+    }
+};
 
 std::string cup(int row, int col) { return cupAs<std::string>(row, col); }
 std::string relative(int n, char final) { return relativeAs<std::string>(n, final); }
@@ -234,25 +252,23 @@ void Renderer::put(const Cell& cell, std::string& out) {
 template <class T>
 T Renderer::across(int from, int to) const {
     if (from == to) return T{};
-    auto step = [](int n) {  // n > 0 forward, n < 0 back
-        if (n > 0) return relativeAs<T>(n, 'C');
-        return -n <= 3 ? repeated<T>(-n, "\b") : relativeAs<T>(-n, 'D');
+    const auto step = []<class U>(int n) {  // n > 0 forward, n < 0 back
+        if (n > 0) return relativeAs<U>(n, 'C');
+        return -n <= 3 ? repeated<U>(-n, "\b") : relativeAs<U>(-n, 'D');
     };
-    T best = step(to - from);
-    auto consider = [&best](T s) {
-        if (s.size() < best.size()) best = std::move(s);
-    };
-    consider(columnAs<T>(T{}, to));
+    Cheapest<T> best;
+    best.consider([&]<class U>() { return step.template operator()<U>(to - from); });
+    best.consider([&]<class U>() { return columnAs<U>(U{}, to); });
     if (traits_.tabs) {
-        T tabs{};
-        for (int stop = from; stop < 73 && tabs.size() < best.size();) {
+        int tabs = 0;
+        for (int stop = from; stop < 73 && static_cast<std::size_t>(tabs) < best.bytes;) {
             stop = (stop - 1) / 8 * 8 + 9;
-            tabs += text<T>("\t");
-            consider(tabs + (stop == to ? T{} : step(to - stop)));
+            ++tabs;
+            best.consider([&]<class U>() { return repeated<U>(tabs, "\t") + (stop == to ? U{} : step.template operator()<U>(to - stop)); });
             if (stop >= to) break;
         }
     }
-    return best;
+    return best.way;
 }
 
 // across() from every known column to every column, as bytes: the estimates
@@ -302,37 +318,61 @@ std::size_t Renderer::moveBytes(int fromRow, int fromCol, int row, int col, bool
     const bool colKnown = fromCol <= kCols;
     if (!colKnown && glyphNext && traits_.wraps && windowWidth_ == kCols && row == fromRow + 1 && col == 1 && fromRow < kRows)
         return 0;
-    const auto digits = [](int n) -> std::size_t { return n < 10 ? 1 : n < 100 ? 2 : 3; };
-    const auto cupBytes = [&digits](int r, int c) -> std::size_t {
-        return 3 + (r != 1 || c != 1 ? digits(r) : 0) + (c != 1 ? 1 + digits(c) : 0);
-    };
-    const std::size_t fromStart = along<Length>(1, col).size();
+    if (!moves_) moves_ = &moveTables(traits_.tabs);
+    const MoveTables& t = *moves_;
+    // Every way but CUP changes the row by itself and then the column: the
+    // cheapest of each, added.
     const std::size_t sideways = colKnown ? along<Length>(fromCol, col).size() : SIZE_MAX / 2;
-    const std::size_t toColumn = col > 1 ? 3 + digits(col) : SIZE_MAX / 2;  // CSI n G
-    std::size_t best = cupBytes(row, col);
-    if (col > 1) best = std::min(best, cupBytes(row, 1) + fromStart);
-    std::size_t verticals[3] = {0, SIZE_MAX / 2, SIZE_MAX / 2};
-    if (const int d = row - fromRow; d != 0) {
-        const int n = d > 0 ? d : -d;
-        verticals[0] = d > 0 ? (d <= 4 ? static_cast<std::size_t>(d) : SIZE_MAX / 2) : (n <= 2 ? 2 * static_cast<std::size_t>(n) : SIZE_MAX / 2);
-        verticals[1] = n == 1 ? 3 : 3 + digits(n);
-        verticals[2] = 3 + digits(row);
-    }
-    for (const std::size_t v : verticals)
-        best = std::min({best, v + sideways, 1 + v + fromStart, v + toColumn});
-    return best;
+    return std::min<std::size_t>(t.cup[static_cast<std::size_t>((row - 1) * kCols + col - 1)],
+                                 t.vertical[static_cast<std::size_t>((fromRow - 1) * kRows + row - 1)] +
+                                     std::min<std::size_t>(sideways, t.column[static_cast<std::size_t>(col - 1)]));
+}
+
+// The parts of moveBytes() that depend on one or two coordinates, worked out
+// once: the estimates take them many times a frame.
+const Renderer::MoveTables& Renderer::moveTables(bool tabs) {
+    static const auto build = [](bool withTabs) {
+        const Renderer plain(TerminalTraits{false, ColourMode::terminal, withTabs, false});
+        const auto digits = [](int n) -> std::uint8_t { return n < 10 ? 1 : n < 100 ? 2 : 3; };
+        const auto cupBytes = [&digits](int r, int c) -> int {
+            return 3 + (r != 1 || c != 1 ? digits(r) : 0) + (c != 1 ? 1 + digits(c) : 0);
+        };
+        MoveTables t;
+        for (int col = 1; col <= kCols; ++col) {
+            const int fromStart = static_cast<int>(plain.across<Length>(1, col).size());
+            // CR and a move along the row, or CSI n G.
+            t.column[static_cast<std::size_t>(col - 1)] =
+                static_cast<std::uint8_t>(col > 1 ? std::min(1 + fromStart, 3 + digits(col)) : 1);
+            for (int row = 1; row <= kRows; ++row)
+                t.cup[static_cast<std::size_t>((row - 1) * kCols + col - 1)] = static_cast<std::uint8_t>(
+                    col > 1 ? std::min(cupBytes(row, col), cupBytes(row, 1) + fromStart) : cupBytes(row, col));
+        }
+        // Down by LF, CUD or the row; up by RI, CUU or the row.
+        for (int from = 1; from <= kRows; ++from)
+            for (int row = 1; row <= kRows; ++row) {
+                const int d = row - from, n = d > 0 ? d : -d;
+                int v = 0;
+                if (d != 0) {
+                    v = std::min(n == 1 ? 3 : 3 + digits(n), 3 + digits(row));
+                    if (d > 0 && d <= 4) v = std::min(v, d);
+                    if (d < 0 && n <= 2) v = std::min(v, 2 * n);
+                }
+                t.vertical[static_cast<std::size_t>((from - 1) * kRows + row - 1)] = static_cast<std::uint8_t>(v);
+            }
+        return t;
+    };
+    static const MoveTables withTabs = build(true), withoutTabs = build(false);
+    return tabs ? withTabs : withoutTabs;
 }
 
 // The same from (fromRow, fromCol), as a string or as its Length.
 template <class T>
 T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) const {
     if (fromRow == row && fromCol == col) return T{};
-    T best = cupAs<T>(row, col);
-    auto consider = [&best](T s) {
-        if (s.size() < best.size()) best = std::move(s);
-    };
+    Cheapest<T> best;
+    best.consider([&]<class U>() { return cupAs<U>(row, col); });
     // The row's first column by its short form and a move along the row from there.
-    if (col > 1) consider(cupAs<T>(row, 1) + along<T>(1, col));
+    if (col > 1) best.consider([&]<class U>() { return cupAs<U>(row, 1) + along<U>(1, col); });
     // Column 81 is the pending wrap of an 80-column terminal or the 81st
     // column of a wider one: only a carriage return or an absolute column is
     // sure from there, or the wrap itself where the window is 80 wide.
@@ -341,24 +381,22 @@ T Renderer::move(int fromRow, int fromCol, int row, int col, bool glyphNext) con
         return T{};
     // Down by LF (the terminal never scrolls: the target is on the screen),
     // CUD or the row; up by RI, CUU or the row. All keep the column.
-    T verticals[3]{};
     const int d = row - fromRow;
-    if (d > 0) {
-        if (d <= 4) verticals[0] = repeated<T>(d, "\n");
-        verticals[1] = relativeAs<T>(d, 'B');
-    } else if (d < 0) {
-        if (-d <= 2) verticals[0] = repeated<T>(-d, "\x1bM");
-        verticals[1] = relativeAs<T>(-d, 'A');
-    }
-    if (d != 0) verticals[2] = text<T>("\x1b[") + number<T>(row) + text<T>("d");
-    for (const T& v : verticals) {
-        if (d != 0 && v.empty()) continue;
-        if (colKnown) consider(v + along<T>(fromCol, col));
-        consider(text<T>("\r") + v + along<T>(1, col));
-        if (col > 1) consider(columnAs<T>(v, col));
+    const auto vertical = [&]<class U>(int way) -> U {
+        if (way == 0 && d > 0) return d <= 4 ? repeated<U>(d, "\n") : U{};
+        if (way == 0 && d < 0) return -d <= 2 ? repeated<U>(-d, "\x1bM") : U{};
+        if (way == 1 && d != 0) return relativeAs<U>(d > 0 ? d : -d, d > 0 ? 'B' : 'A');
+        if (way == 2 && d != 0) return text<U>("\x1b[") + number<U>(row) + text<U>("d");
+        return U{};
+    };
+    for (int way = 0; way < 3; ++way) {
+        if (d != 0 && vertical.template operator()<Length>(way).empty()) continue;
+        if (colKnown) best.consider([&]<class U>() { return vertical.template operator()<U>(way) + along<U>(fromCol, col); });
+        best.consider([&]<class U>() { return text<U>("\r") + vertical.template operator()<U>(way) + along<U>(1, col); });
+        if (col > 1) best.consider([&]<class U>() { return columnAs<U>(vertical.template operator()<U>(way), col); });
         if (d == 0) break;
     }
-    return best;
+    return best.way;
 }
 
 // The bytes of rewriting the cells of `row` from column `from` up to `col`
@@ -461,11 +499,25 @@ void Renderer::draw(const Screen& screen, const Stretch& s, std::string& out) {
     }
 }
 
+namespace {
+
+// Nearest first weighs the stretches that come next from the cursor, this
+// many: a frame's time grows with its stretches, not with their square, and
+// over the game it sends no more than weighing them all.
+constexpr std::size_t kNearestOf = 8;
+// How far on nearest first looks for a stretch needing no colour change.
+constexpr std::size_t kSameColoursAhead = 256;
+
+}  // namespace
+
 // The stretches drawn each time the one cheapest to reach from where the
-// last one ended (a box's edges go down their columns by LF and BS). Returns
-// the order they were drawn in.
+// last one ended (a box's edges go down their columns by LF and BS), of the
+// `window` still to draw that come next in reading order from the cursor
+// (round to the first after the last) and the first of the next
+// kSameColoursAhead whose colours the pen has. Returns the order they were
+// drawn in.
 std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
-                                                    std::string& out) {
+                                                    std::size_t window, std::string& out) {
     std::vector<std::size_t> left(stretches.size()), order;
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
     // Where each stretch still to draw begins: only erasing (which may reach
@@ -477,13 +529,39 @@ std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const 
             for (std::size_t i : left) first[i] = firstToDraw(screen, stretches[i]);
             erased = stats_.cellsErased;
         }
+        std::size_t from = 0, count = left.size();
+        if (count > window) {
+            // The first still to draw at or after the cursor (the stretches are in reading order).
+            from = static_cast<std::size_t>(
+                std::lower_bound(left.begin(), left.end(), 0,
+                                 [&](std::size_t i, int) {
+                                     const Stretch& st = stretches[i];
+                                     return st.row < row_ || (st.row == row_ && st.col < col_);
+                                 }) -
+                left.begin());
+            count = window;
+        }
         std::size_t pick = 0, least = SIZE_MAX;
-        for (std::size_t i = 0; i < left.size() && least > 0; ++i) {
+        for (std::size_t k = 0; k < count && least > 0; ++k) {
+            const std::size_t i = (from + k) % left.size();
             const std::size_t bytes = approachBytes(screen, stretches[left[i]], first[left[i]]);
             if (bytes < least) {
                 least = bytes;
                 pick = i;
             }
+        }
+        // And the first further on whose colours the pen has already: in a
+        // frame of many colours, a colour change costs more than the move.
+        for (std::size_t k = count; k < count + kSameColoursAhead && k < left.size() && least > 0; ++k) {
+            const std::size_t i = (from + k) % left.size();
+            const int c = first[left[i]];
+            if (c == 0 || !fits(pen_, screen.cell(stretches[left[i]].row, c))) continue;
+            const std::size_t bytes = approachBytes(screen, stretches[left[i]], c);
+            if (bytes < least) {
+                least = bytes;
+                pick = i;
+            }
+            break;
         }
         draw(screen, stretches[left[pick]], out);
         order.push_back(left[pick]);
@@ -495,7 +573,8 @@ std::vector<std::size_t> Renderer::drawNearestFirst(const Screen& screen, const 
 // The estimated bytes from the end of each stretch (and from the cursor now,
 // index n) to the beginning of each, and from the end of each to where the
 // cursor is shown afterwards (index n as the destination): the arrivals as
-// moveTo would make them and the colour change there, each stretch leaving
+// moveTo would make them (rewriting weighed only within a row of the start)
+// and the colour change there, each stretch leaving
 // the pen it would leave after an unknown one (a stretch of blanks leaves
 // the foreground unknown), erasing not counted but for where it leaves the
 // cursor. Row `from` of (n + 1) x (n + 1).
@@ -528,8 +607,15 @@ std::vector<int> Renderer::hopBytes(const Screen& screen, const std::vector<Stre
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) continue;
             const Stretch& to = stretches[j];
-            hops[i * (n + 1) + j] =
-                static_cast<int>(arrival(screen, known, fromRow, exitCol[i], after[i], to.row, to.col, glyphFirst[j]).bytes);
+            // Two rows away or more, the move and the colour change alone:
+            // rewriting on the way seldom pays there, and weighing it is
+            // most of an arrival's time.
+            if (known && std::abs(to.row - fromRow) >= 2)
+                hops[i * (n + 1) + j] = static_cast<int>(moveBytes(fromRow, exitCol[i], to.row, to.col, glyphFirst[j]) +
+                                                         sgrBytes(screen.cell(to.row, to.col), after[i]));
+            else
+                hops[i * (n + 1) + j] = static_cast<int>(
+                    arrival(screen, known, fromRow, exitCol[i], after[i], to.row, to.col, glyphFirst[j]).bytes);
         }
         if (i < n && screen.cursorVisible())
             hops[i * (n + 1) + n] = static_cast<int>(
@@ -545,6 +631,17 @@ struct Tour {
     const std::vector<int>& hops;
     std::size_t n;
     std::vector<std::size_t>& order;
+    std::size_t& budget;  // the steps the search may still take, each a place weighed for a run
+
+    // Takes `steps` from the budget; false once it is spent.
+    bool spend(std::size_t steps) {
+        if (budget < steps) {
+            budget = 0;
+            return false;
+        }
+        budget -= steps;
+        return true;
+    }
 
     int hop(std::size_t from, std::size_t to) const { return hops[from * (n + 1) + to]; }
     std::size_t before(std::size_t q) const { return q == 0 ? n : order[q - 1]; }  // what comes before order[q]
@@ -566,6 +663,7 @@ struct Tour {
         bool better = false;
         for (std::size_t length = 1; length <= longest; ++length)
             for (std::size_t p = 0; p + length <= m; ++p) {
+                if (!spend(m + length)) return better;
                 const std::size_t first = order[p], last = order[p + length - 1];
                 int inside = 0, turned = 0;
                 for (std::size_t k = p; k + 1 < p + length; ++k) {
@@ -613,6 +711,7 @@ struct Tour {
         const std::size_t m = order.size();
         bool better = false;
         for (std::size_t p = 0; p + 1 < m; ++p) {
+            if (!spend(m - p)) return better;
             int inside = 0, turned = 0;
             for (std::size_t q = p + 1; q < m; ++q) {
                 inside += hop(order[q - 1], order[q]);
@@ -631,7 +730,7 @@ struct Tour {
     }
 
     void improve(std::size_t longest) {
-        for (int pass = 0; pass < 8; ++pass) {
+        for (int pass = 0; pass < 8 && budget > 0; ++pass) {
             const bool moved = moveRuns(longest);
             if (!turnRuns() && !moved) break;
         }
@@ -644,13 +743,18 @@ struct Tour {
 // to `longest` stretches moved elsewhere (kept in their order or turned
 // round), and runs of any length turned round where they are, until neither
 // helps.
-void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest) {
-    Tour{hops, order.size(), order}.improve(longest);
+void Renderer::improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest,
+                            std::size_t& budget) {
+    Tour{hops, order.size(), order, budget}.improve(longest);
 }
 
 // Past this many stretches a frame is mostly new (a scene drawn on a cleared
 // screen) and the estimate's cost outweighs what it could save.
 constexpr std::size_t kImprovedUpTo = 120;
+// The order search's steps (a place weighed for a run) a stretch: bounds the
+// search in proportion to the damage. Twice as many send 0.15 % fewer bytes
+// over the game in 40 % more time (docs/performance.md).
+constexpr std::size_t kSearchSteps = 1000;
 
 void Renderer::render(const Screen& screen, std::string& out) {
     ++stats_.renders;
@@ -681,18 +785,20 @@ void Renderer::render(const Screen& screen, std::string& out) {
     if (stretches.size() > 2) {
         Renderer nearest = *this;
         std::string other = body;
-        std::vector<std::size_t> order = nearest.drawNearestFirst(screen, stretches, other);
+        std::vector<std::size_t> order = nearest.drawNearestFirst(screen, stretches, kNearestOf, other);
         if (stretches.size() <= kImprovedUpTo) {
             const std::vector<int> hops = hopBytes(screen, stretches);
             std::vector<std::size_t> reading(stretches.size());
             for (std::size_t i = 0; i < reading.size(); ++i) reading[i] = i;
             // Each improved with runs of up to 3 stretches moved, then of up
-            // to 8: the estimate is not the drawing, so both are drawn.
+            // to 8, while the budget lasts: the estimate is not the drawing,
+            // so each changed order is drawn.
+            std::size_t budget = kSearchSteps * stretches.size();
             for (const std::size_t longest : {std::size_t{3}, std::size_t{8}})
                 for (std::vector<std::size_t>* o : {&order, &reading}) {
                     const std::vector<std::size_t> was = *o;
-                    improveOrder(hops, *o, longest);
-                    if (longest > 3 && *o == was) continue;  // drawn already
+                    improveOrder(hops, *o, longest, budget);
+                    if (*o == was) continue;  // drawn already
                     Renderer improved = *this;
                     std::string third = body;
                     for (std::size_t i : *o) improved.draw(screen, stretches[i], third);

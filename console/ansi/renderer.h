@@ -112,6 +112,12 @@ private:
     template <class T>
     T along(int from, int to) const;
     static const std::uint8_t* acrossTable(bool tabs);
+    struct MoveTables {
+        std::array<std::uint8_t, kRows * kCols> cup{};          // CUP, or CUP to the row's start and along
+        std::array<std::uint8_t, kRows * kRows> vertical{};     // from a row to a row, the column kept
+        std::array<std::uint8_t, kCols> column{};               // to a column of the row, from anywhere
+    };
+    static const MoveTables& moveTables(bool tabs);
     std::size_t rewriteBytes(const Screen& screen, Pen pen, int row, int from, int col, std::size_t limit) const;
     struct Arrival {
         std::size_t bytes;
@@ -135,13 +141,15 @@ private:
     std::size_t approachBytes(const Screen& screen, const Stretch& s, int first) const;
     void draw(const Screen& screen, const Stretch& s, std::string& out);
     std::vector<std::size_t> drawNearestFirst(const Screen& screen, const std::vector<Stretch>& stretches,
-                                              std::string& out);
+                                              std::size_t window, std::string& out);
     std::vector<int> hopBytes(const Screen& screen, const std::vector<Stretch>& stretches) const;
-    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest);
+    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order, std::size_t longest,
+                             std::size_t& budget);
 
     TerminalTraits traits_;
     int windowWidth_ = 0;
     mutable const std::uint8_t* across_ = nullptr;  // acrossTable(traits_.tabs), once it is first wanted
+    mutable const MoveTables* moves_ = nullptr;      // moveTables(traits_.tabs), likewise
 
     std::array<Cell, kRows * kCols> shown_{};
     bool repaint_ = true;

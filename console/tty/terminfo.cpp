@@ -62,7 +62,7 @@ TerminalTraits terminalTraits(const char* term, const char* colorterm, const cha
     TerminalTraits traits;
     traits.backgroundErase = entry.backgroundErase;
     traits.colours = chooseColours(term, entry, colorterm, palette);
-    traits.tabs = entry.tabs;
+    traits.tabs = entry.tabs && !keepsTabCells(term);
     traits.wraps = entry.wraps;
     return traits;
 }

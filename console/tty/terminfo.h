@@ -3,6 +3,8 @@
 // does not know counts as missing.
 #pragma once
 
+#include <string_view>
+
 #include "console/ansi/renderer.h"
 
 namespace vorskala {
@@ -27,6 +29,11 @@ inline bool erasesInBackgroundColour(const char* term) { return readTerminfo(ter
 // terminal's own 16 elsewhere, on the Linux console (whose own are the PC's),
 // and wherever `palette` (VORSKALA_PALETTE) is "terminal".
 ColourMode chooseColours(const char* term, const TerminfoEntry& entry, const char* colorterm, const char* palette);
+
+// The terminal keeps a TAB as a cell of its own in the colours it was sent in
+// (urxvt, whose own types are rxvt-unicode*, so that a tab can be pasted) and
+// later draws those blanks so: tab stops are not moves there.
+inline bool keepsTabCells(const char* term) { return term && std::string_view(term).starts_with("rxvt-unicode"); }
 
 // All of it for the terminal the game runs on, from TERM, COLORTERM and
 // VORSKALA_PALETTE.

@@ -6,7 +6,9 @@
 // screen does. Tab stops are every 8 columns; printing past the last column
 // wraps to the next row (scrolling at the bottom, which tests count). A blank
 // written or erased while blink is on is flagged: terminals that show blink
-// as a bright background paint it as a grey patch.
+// as a bright background paint it as a grey patch. Made to keep tab cells, a
+// TAB over blanks makes them one cell in the colours the TAB was sent in, as
+// urxvt does so that a tab can be pasted.
 //
 // Made `asCurses`, it also takes what a curses library sends (the alternate
 // screen, scroll regions, inserting and deleting characters and lines, erasing
@@ -16,6 +18,7 @@
 // benchmark can check ncurses's frames too.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -71,6 +74,8 @@ public:
         for (char c : bytes) byte(static_cast<unsigned char>(c));
     }
 
+    // A TAB over blanks keeps them as a tab cell, drawn in the pen's colours.
+    void keepTabCells() { tabCells_ = true; }
     const VtCell& at(int row, int col) const { return cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)]; }
     int cursorRow() const { return row_ + 1; }
     int cursorCol() const { return col_ + 1; }
@@ -169,9 +174,15 @@ private:
             case '\n': lineFeed(); return;
             case '\b': if (col_ > 0 && !pending_) --col_; pending_ = false; return;
             case '\t':
+            {
                 if (pending_) return unexpected("tab at the pending wrap");
-                col_ = col_ / 8 * 8 + 8 > kCols - 1 ? kCols - 1 : col_ / 8 * 8 + 8;
+                const int stop = col_ / 8 * 8 + 8 > kCols - 1 ? kCols - 1 : col_ / 8 * 8 + 8;
+                VtCell* from = &cells_[static_cast<std::size_t>(row_ * kCols + col_)];
+                if (tabCells_ && std::all_of(from, from + (stop - col_), [](const VtCell& c) { return c.cp == U' '; }))
+                    std::fill(from, from + (stop - col_), VtCell{U' ', pen_.fg, pen_.bg, pen_.blink, pen_.bold});
+                col_ = stop;
                 return;
+            }
             case '\a': ++bells_; return;
             case 0x0e: case 0x0f: if (curses_) return; break;  // shift out and in
             default: break;
@@ -375,6 +386,7 @@ private:
 
     bool backgroundErase_ = false;
     bool curses_ = false;
+    bool tabCells_ = false;
     bool insert_ = false;
     int top_ = 0, bottom_ = kRows - 1;  // the scroll region
     int savedRow_ = 0, savedCol_ = 0;

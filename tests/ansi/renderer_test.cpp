@@ -13,6 +13,7 @@
 #include "../../bench/perf_route.h"
 #include "ansi/mini_vt.h"
 #include "console/cp437.h"
+#include "console/tty/terminfo.h"
 #include "harness/param_names.h"
 
 namespace vorskala {
@@ -32,8 +33,9 @@ struct RendererProbe {
         const Renderer::Arrival a = r.arrival(s, true, fromRow, fromCol, Renderer::Pen{fg, bg, false, true}, row, col, true);
         return {a.bytes, a.from};
     }
-    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order) {
-        Renderer::improveOrder(hops, order, 8);
+    static void improveOrder(const std::vector<int>& hops, std::vector<std::size_t>& order,
+                             std::size_t budget = SIZE_MAX) {
+        Renderer::improveOrder(hops, order, 8, budget);
     }
 };
 
@@ -222,6 +224,39 @@ TEST(Renderer, TabsAndTheWrapServeOnlyWhereTheyAreSure) {
     }
 }
 
+TEST(Renderer, NoTabMovesWhereTheTerminalKeepsTabCells) {
+    // Blinking text, then a cell a tab stop further on: a TAB from the end of
+    // the text would pass over blanks while blink is on, and a terminal that
+    // keeps them as a tab cell shows that cell blinking (urxvt: grey).
+    Screen s;
+    s.cell(5, 1) = Cell{'a', Attr{7, 0, true}};
+    s.cell(5, 2) = Cell{'b', Attr{7, 0, true}};
+    s.cell(5, 9) = Cell{'c', Attr{}};
+    const struct {
+        const char* term;
+        bool keeps;
+    } terminals[] = {
+        {"rxvt-unicode", true}, {"rxvt-unicode-256color", true}, {"xterm-256color", false}, {"screen", false},
+        {"tmux-256color", false}, {"linux", false}, {nullptr, false},
+    };
+    for (const auto& t : terminals) {
+        SCOPED_TRACE(t.term ? t.term : "(unset)");
+        EXPECT_EQ(keepsTabCells(t.term), t.keeps);
+        if (!t.term) continue;
+        EXPECT_EQ(terminalTraits(t.term, nullptr, nullptr).tabs, readTerminfo(t.term).tabs && !t.keeps);
+        for (const bool tabs : {true, false}) {
+            Painted p;
+            p.renderer = Renderer(TerminalTraits{false, ColourMode::terminal, tabs && !keepsTabCells(t.term), false});
+            if (t.keeps) p.vt.keepTabCells();
+            p.render(Screen{});
+            const std::string& out = p.render(s);
+            // The TAB that would serve where tab stops are moves.
+            EXPECT_EQ(out.find('\t') != std::string::npos, tabs && !t.keeps) << out;
+            expectShows(p, s);
+        }
+    }
+}
+
 TEST(Renderer, MoveEstimatesCountTheMovesSent) {
     // The orders are chosen by counted moves; what is sent is built. Both
     // must pick the same move, from everywhere (the pending wrap too) to
@@ -307,6 +342,17 @@ TEST(Renderer, OrderSearchKeepsEveryStretchAndTurnsRunsRound) {
             return bytes;
         };
         const int before = cost(o);
+        // A search cut short by its budget anywhere leaves an order as good
+        // or better, with every stretch once.
+        for (const std::size_t budget : {std::size_t{0}, std::size_t{1} + gen() % 400, std::size_t{400} + gen() % 4000}) {
+            std::vector<std::size_t> cut = o;
+            RendererProbe::improveOrder(h, cut, budget);
+            std::sort(cut.begin(), cut.end());
+            for (std::size_t i = 0; i < m; ++i) ASSERT_EQ(cut[i], i) << "round " << round << ", budget " << budget;
+            cut = o;
+            RendererProbe::improveOrder(h, cut, budget);
+            EXPECT_LE(cost(cut), before) << "round " << round << ", budget " << budget;
+        }
         RendererProbe::improveOrder(h, o);
         std::vector<std::size_t> sorted = o;
         std::sort(sorted.begin(), sorted.end());
@@ -567,6 +613,41 @@ TEST(Renderer, RandomDamageAlwaysEndsAsTheModel) {
     const RenderStats& st = p.renderer.stats();
     EXPECT_EQ(st.cellsWritten + st.cellsErased + st.cellsElided, 300u * kRows * kCols);
     EXPECT_EQ(st.cellsErased > 0, erases);
+    }
+}
+
+TEST(Renderer, FramesOfHundredsOfStretchesEndAsTheModel) {
+    // Past what the order search takes on: hundreds of single cells and
+    // short runs anywhere, in random colours and blink, blanks among them,
+    // the cursor after the last column now and then. Nearest first weighs
+    // only the stretches after the cursor, round to the first.
+    const TerminalTraits terminals[] = {
+        {false, ColourMode::terminal, true, true},
+        {true, ColourMode::palette256, true, true},
+        {true, ColourMode::terminal, false, false},
+    };
+    for (const TerminalTraits& t : terminals) {
+        SCOPED_TRACE(std::string(t.backgroundErase ? "erasing" : "writing blanks") + (t.tabs ? ", tabs" : ""));
+        std::mt19937 gen(29);
+        auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+        Painted p(t.backgroundErase, t.backgroundErase);
+        p.renderer = Renderer(t);
+        p.renderer.setWindowWidth(kCols);
+        Screen s;
+        for (const int cells : {150, 400, 1000, 2000, 700}) {
+            for (int i = 0; i < cells; ++i) {
+                const int row = 1 + pick(kRows), col = 1 + pick(kCols);
+                const Attr a{static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(pick(8)), pick(4) == 0};
+                for (int k = 0, len = 1 + pick(3); k < len && col + k <= kCols; ++k)
+                    s.cell(row, col + k) = Cell{pick(4) == 0 ? std::uint8_t{' '} : static_cast<std::uint8_t>(33 + pick(200)), a};
+            }
+            s.setCursorVisible(pick(2) == 0);
+            s.placeCursor(1 + pick(kRows), pick(2) == 0 ? kCols + 1 : 1 + pick(kCols));
+            p.render(s);
+            ASSERT_EQ(p.vt.differenceFrom(s, expectedColours(t.colours)), "") << cells << " cells";
+            ASSERT_EQ(p.vt.unexpected(), "") << cells << " cells";
+            ASSERT_EQ(p.vt.scrolls(), 0) << cells << " cells";
+        }
     }
 }
 
