@@ -60,6 +60,7 @@ function cellFor(name, availW, availH, dpr, upright, width, touch) {
   let w = wMax, h = hMax;
   if (h > Math.round(w * hi)) h = Math.round(w * hi);
   else if (w > Math.round(h / lo)) w = Math.round(h / lo);
+  if (h < minRow && hMax >= minRow) h = minRow;  // legible rows before the PC's shape
   if (h >= minRow) {
     legible[name] = {width, dpr, cell: {w, h}};
     return {w, h, fits: true};
@@ -125,12 +126,12 @@ export function fitScreen() {
   arrange('below');
   let belowRoom = room - (touch ? bar.getBoundingClientRect().height : 0);
   const below = cellFor('below', v.w - MARGIN, belowRoom, dpr, upright, v.w, touch);
-  // A console that fits its room beats one that scrolls; then the larger.
-  // Where neither fits (a keyboard up), the phone's way up decides.
+  // A phone held upright has the bar below; turned, a console that fits its
+  // room beats one that scrolls, then the larger.
   const score = (c) => (c.fits ? 1e9 : 0) + c.w * c.h;
   let pick;
   if (!touch) pick = side.w >= below.w && side.h >= below.h ? 'side' : 'below';
-  else if (!side.fits && !below.fits) pick = upright ? 'below' : 'side';
+  else if (upright) pick = 'below';
   else pick = score(side) >= score(below) ? 'side' : 'below';
   arrange(pick);
   const cell = pick === 'side' ? side : below;
