@@ -210,10 +210,8 @@ function typeable(ch) {
 
 function compose(text) {
   if (!composition) composition = {sent: '', kept: ''};
-  const c = composition, kept = [...c.kept], all = [...text];
-  let k = 0;
-  while (k < kept.length && k < all.length && kept[k] === all[k]) ++k;
-  const rest = all.slice(k);
+  // The committed start is the game's whatever the keyboard makes of it now.
+  const c = composition, rest = [...text].slice([...c.kept].length);
   // What the game can take, up to the first it cannot (a dead key's accent
   // waiting for its letter): that shows at the cursor until it becomes one.
   let n = 0;

@@ -128,7 +128,8 @@ function update() {
   // same, and an Enter the game answered always gets its prompt said.
   if (cleared && !keyed && text === lastSaid) text = '';
   if (!text && answered && c) text = lineOf(now[c.row - 1], c.row, c);
-  about.textContent = c ? `${lineOf(now[c.row - 1], c.row, c)} ${F6_LINE}`.trim() : F6_LINE;
+  const description = c ? `${lineOf(now[c.row - 1], c.row, c)} ${F6_LINE}`.trim() : F6_LINE;
+  if (about.textContent !== description) about.textContent = description;
   heard = now;
   typed = new Set();
   cleared = keyed = false;

@@ -276,6 +276,23 @@ for (const [name, viewport, h, offsetTop, minW, minH] of [['turned', {width: 844
   });
 }
 
+// Every key press as the game takes it: the bytes of each takeInput, as text.
+async function recordInput(page) {
+  await page.evaluate(() => {
+    const take = Module.page.takeInput;
+    window.taken = [];
+    Module.page.takeInput = (ptr, capacity) => {
+      const n = take(ptr, capacity);
+      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
+      return n;
+    };
+  });
+  return async () => {
+    await page.waitForTimeout(150);
+    return page.evaluate(() => window.taken.splice(0).join(''));
+  };
+}
+
 test('the key bar: Esc, the arrows, Home, End, Alt+D and Insert send what the keys send, the focus kept', async () => {
   const page = await openIn(shared, {viewport: {width: 844, height: 390}, ...PHONE});
   await page.evaluate(() => {
@@ -287,16 +304,7 @@ test('the key bar: Esc, the arrows, Home, End, Alt+D and Insert send what the ke
   await page.getByRole('button', {name: 'Home', exact: true}).tap();
   await page.keyboard.type('x');
   await waitForText(page, 'Anna nimesi: xbc');
-  // Every key press as the game takes it.
-  await page.evaluate(() => {
-    const take = Module.page.takeInput;
-    window.taken = [];
-    Module.page.takeInput = (ptr, capacity) => {
-      const n = take(ptr, capacity);
-      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
-      return n;
-    };
-  });
+  await recordInput(page);
   const taken = async () => {
     await page.waitForFunction(() => window.taken.length > 0, null, {timeout: 2000});
     await page.waitForTimeout(100);  // the rest of the press
@@ -333,22 +341,6 @@ test('a desktop has no key bar', async () => {
   await page.close();
 });
 
-// Every key press as the game takes it: the bytes of each takeInput, as text.
-async function recordInput(page) {
-  await page.evaluate(() => {
-    const take = Module.page.takeInput;
-    window.taken = [];
-    Module.page.takeInput = (ptr, capacity) => {
-      const n = take(ptr, capacity);
-      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
-      return n;
-    };
-  });
-  return async () => {
-    await page.waitForTimeout(150);
-    return page.evaluate(() => window.taken.splice(0).join(''));
-  };
-}
 const BACKSPACE = '\x1b[127;1u', ENTER = '\x1b[13;1u', HOME = '\x1b[1H';
 
 // Keyboards that compose every word (Android's): each step is what the
@@ -396,8 +388,10 @@ test('a composed letter cuts a pause; a key-bar key commits the composition firs
   await cdp.send('Input.imeSetComposition', {text: 'lä', selectionStart: 2, selectionEnd: 2});
   await page.getByRole('button', {name: 'Home', exact: true}).tap();
   assert.equal(await taken(), `lä${HOME}`);
-  // The keyboard commits the word later: it is the game's already.
-  await cdp.send('Input.insertText', {text: 'lä'});
+  // The keyboard changes the word after the key, then commits it: the word
+  // is the game's already, and no Backspace goes where the cursor is now.
+  await cdp.send('Input.imeSetComposition', {text: 'la', selectionStart: 2, selectionEnd: 2});
+  await cdp.send('Input.insertText', {text: 'la'});
   assert.equal(await taken(), '');
   await cdp.send('Input.imeSetComposition', {text: 'x', selectionStart: 1, selectionEnd: 1});
   await cdp.send('Input.insertText', {text: 'x'});
