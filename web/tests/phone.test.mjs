@@ -129,6 +129,8 @@ test('a phone upright (390x844): the full width, taller cells, the bar below, ad
     return r.height > 0 && r.bottom <= window.innerHeight ? p.textContent : null;
   });
   assert.equal(await hint(), 'Käännä puhelin vaakatasoon, niin teksti on suurempaa.');
+  // Full screen is offered turned, where a toolbar takes rows, not here.
+  assert.equal(await page.getByRole('button', {name: 'Koko näyttö'}).count(), 0);
   await page.screenshot({path: join(artifacts, 'phone-upright.png')});
   // Turned, the advice has done its work: it does not come back.
   await page.setViewportSize({width: 844, height: 390});
