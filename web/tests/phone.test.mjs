@@ -33,24 +33,30 @@ const band = (page) => page.evaluate(() => {
   const vv = window.visualViewport;
   return {left: vv.offsetLeft, top: vv.offsetTop, right: vv.offsetLeft + vv.width, bottom: vv.offsetTop + vv.height};
 });
-const keyBoxes = (page) => page.evaluate(() => [...document.querySelectorAll('#keybar button')].map((b) => {
+// Each element's box, and the part of the window its scrolling ancestors show.
+const seenBoxes = (page, selector) => page.evaluate((sel) => [...document.querySelectorAll(sel)].map((b) => {
   const r = b.getBoundingClientRect();
   let clip = {left: -Infinity, top: -Infinity, right: Infinity, bottom: Infinity};
+  // An absolutely placed box is clipped only by the boxes it is placed in.
+  let absolute = getComputedStyle(b).position === 'absolute';
   for (let el = b.parentElement; el; el = el.parentElement) {
     const s = getComputedStyle(el);
+    if (absolute && s.position === 'static') continue;
+    absolute = s.position === 'absolute';
     if (s.overflowX === 'visible' && s.overflowY === 'visible') continue;
     const c = el.getBoundingClientRect();
     clip = {left: Math.max(clip.left, c.left), top: Math.max(clip.top, c.top), right: Math.min(clip.right, c.right),
             bottom: Math.min(clip.bottom, c.bottom)};
   }
-  return {name: b.getAttribute('aria-label'), left: r.left, top: r.top, right: r.right, bottom: r.bottom, clip};
-}));
+  return {name: b.getAttribute('aria-label'), text: b.textContent, left: r.left, top: r.top, right: r.right,
+          bottom: r.bottom, clip};
+}), selector);
+const inside = (k, a) => k.left >= a.left - 0.5 && k.top >= a.top - 0.5 && k.right <= a.right + 0.5 &&
+                         k.bottom <= a.bottom + 0.5;
 async function assertKeysSeen(page, what) {
   const seen = await band(page);
-  for (const k of await keyBoxes(page)) {
-    const inside = (a) => k.left >= a.left - 0.5 && k.top >= a.top - 0.5 && k.right <= a.right + 0.5 &&
-                          k.bottom <= a.bottom + 0.5;
-    assert.ok(k.right > k.left && inside(seen) && inside(k.clip),
+  for (const k of await seenBoxes(page, '#keybar button')) {
+    assert.ok(k.right > k.left && inside(k, seen) && inside(k, k.clip),
               `${what}: the key ${k.name} is not seen whole ${JSON.stringify({...k, seen})}`);
   }
 }
@@ -76,6 +82,22 @@ for (const [name, viewport, minW, minH] of [['turned', {width: 844, height: 390}
     await page.close();
   });
 }
+
+// Beside a console that wide the bar is too narrow for the end line: it
+// shows whole, in sight, over the console's foot.
+test('a small phone turned (740x360): the end line in sight, whole', async () => {
+  const page = await openIn(shared, {viewport: {width: 740, height: 360}, ...PHONE});
+  await page.keyboard.type('Ville');
+  await page.keyboard.press('Control+KeyC');
+  await page.waitForFunction(() => window.vorskala.ended, null, {timeout: 5000});
+  const [line] = await seenBoxes(page, '#status');
+  assert.equal(line.text, 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan');
+  // In sight, not cut off by the bar's scrolling, and a line rather than a column of words.
+  assert.ok(line.left >= 0 && line.top >= 0 && line.right <= 740 && line.bottom <= 360 && inside(line, line.clip) &&
+            line.right - line.left >= 300, `the end line is not in sight whole ${JSON.stringify(line)}`);
+  await page.screenshot({path: join(artifacts, 'phone-ended.png')});
+  await page.close();
+});
 
 // The page's own controls are for fingers too.
 test('on a touch screen the page\'s controls are at least 44x44 px', async () => {
