@@ -9,7 +9,7 @@ import {wait, takeInput, focusKeys, endInput, onSend} from './keys.js';
 import {endFocus} from './focus.js';
 import './keybar.js';
 import {note, stopSound, beep, notes, toggleSound, audioState} from './sound.js';
-import {followCursor, keyTyped, setReader, screenCleared, flushReader} from './reader.js';
+import {followCursor, keyTyped, setReader, restoreReader, screenCleared, flushReader} from './reader.js';
 import {blinkState} from './blink.js';
 import {keepForOffline} from './shell.js';
 
@@ -37,31 +37,12 @@ soundButton.addEventListener('click', () => {
   soundButton.setAttribute('aria-pressed', String(on));
   focusKeys();
 });
-// The reader's switch is remembered, and `?lukija` in the address turns it on.
-const READER_KEY = 'vorskala.lukija';
-function remember(on) {
-  try {
-    if (on) localStorage.setItem(READER_KEY, '1');
-    else localStorage.removeItem(READER_KEY);
-  } catch { /* no storage (a private window): the switch is for this visit */ }
-}
-function remembered() {
-  try {
-    return localStorage.getItem(READER_KEY) === '1';
-  } catch {
-    return false;
-  }
-}
 readerBox.addEventListener('change', () => {
   setReader(readerBox.checked);
-  remember(readerBox.checked);
   fitScreen();
   focusKeys();
 });
-if (new URLSearchParams(location.search).has('lukija') || remembered()) {
-  readerBox.checked = true;
-  setReader(true);
-}
+if (restoreReader()) readerBox.checked = true;
 
 window.Module = {
   page: {

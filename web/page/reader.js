@@ -158,12 +158,28 @@ export function flushReader() {
 }
 
 // The player's switch: the box with the screen as text and what was said.
-// Turned on, it says the current screen once more.
+// Turned on, it says the current screen once more. It is remembered for
+// the next visit (in a window without storage, for this one).
+const SWITCH_KEY = 'vorskala.lukija';
 export function setReader(enabled) {
   on = enabled;
   readerBox.hidden = !on;
   if (on) heard = null;
   refreshReader();
+  try {
+    if (on) localStorage.setItem(SWITCH_KEY, '1');
+    else localStorage.removeItem(SWITCH_KEY);
+  } catch { /* no storage */ }
+}
+
+// At the start: the switch as it was left, or on with `?lukija` in the address.
+export function restoreReader() {
+  let wanted = new URLSearchParams(location.search).has('lukija');
+  try {
+    wanted ||= localStorage.getItem(SWITCH_KEY) === '1';
+  } catch { /* no storage */ }
+  if (wanted) setReader(true);
+  return wanted;
 }
 
 export const readerOn = () => on;
