@@ -107,3 +107,23 @@ test(`${name}: the prompt said unasked and in the field's description; F6 to the
   await waitForText(engine, 'Anna nimesi: Aino', 5000);
   assert.deepEqual(await engine.errors(), []);
 });
+
+test(`${name}: ?lukija turns the reader on; with it a lone Ctrl or Shift is left to the screen reader`, async () => {
+  await engine.open(`${server.url}?lukija`);
+  await waitForText(engine, 'Anna nimesi:');
+  assert.deepEqual(await engine.evaluate(() => [document.getElementById('reader').checked,
+                                                document.getElementById('reader-box').hidden]), [true, false]);
+  await typeLine(engine, 'Aino');
+  await pressUntil(engine, 'ArrowDown', 'Heräsit puhelimen soittoon');
+  for (const key of ['Shift', 'Control']) await engine.press(key);
+  await new Promise((ok) => setTimeout(ok, 600));
+  assert.ok((await screen(engine)).includes('Heräsit puhelimen soittoon'), 'a lone Ctrl or Shift cut the pause');
+  await engine.press('ArrowDown');
+  await waitForText(engine, 'TUNTIA MYÖHEMMIN', 5000);
+  // Off again, remembered as off for the next visit.
+  await engine.evaluate(() => document.getElementById('reader').click());
+  await engine.open(server.url);
+  await waitForText(engine, 'Anna nimesi:');
+  assert.equal(await engine.evaluate(() => document.getElementById('reader').checked), false);
+  assert.deepEqual(await engine.errors(), []);
+});
