@@ -135,8 +135,18 @@ test('the reader says each new screen once, the echo of typing never, the pictur
   assert.equal(all.filter((t) => t.split('\n').includes('VORSKALA')).length, 1, all.join('\n'));
   assert.deepEqual(all.filter((t) => GRAPHICS.test(t)), [], 'pictures were said');
   assert.equal(all.filter((t) => t.includes('Olet pihalla minne menet')).length, 1, 'the yard was said more than once');
+  // A command the yard does not know: the yard drawn anew, said whole, within half a second.
+  const mistyped = all.length;
+  await typeSlowly(page, 'xyz');
+  const entered = await page.evaluate(() => performance.now());
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((n) => window.said.length > n, mistyped, {timeout: 2000});
+  const answer = await page.evaluate((n) => window.spoken.filter((s) => s.id === 'reader-live').at(n), mistyped);
+  assert.ok(answer.text.includes('Olet pihalla minne menet') && answer.text.includes('sinulla on 50 MK'), answer.text);
+  assert.ok(answer.at - entered <= 500, `the answer came ${answer.at - entered} ms after Enter`);
+  await page.waitForTimeout(300);
   // At the yard: the keys typed are not said; Enter brings the cinema, said once and alone.
-  const before = all.length;
+  const before = (await said(page)).length;
   await typeSlowly(page, 'bio');
   await page.waitForTimeout(300);
   assert.deepEqual((await said(page)).slice(before), [], 'the typed command was said');
