@@ -71,12 +71,14 @@ async function axNodes(page) {
   }));
 }
 
-test('unasked, within a second of loading, assistive technology has the prompt', async () => {
+// How soon is a figure (docs/web.md, printed here); the frames of its own
+// below hold the reader's delay to half a second on the page's clock.
+test('unasked, with nothing done, assistive technology has the prompt', async (t) => {
   const page = await openHeard();
   await page.waitForFunction(() => window.said.length > 0, null, {timeout: 5000});
   const first = await page.evaluate(() => window.spoken[0]);
   assert.deepEqual([first.id, first.text], ['reader-live', 'Anna nimesi:']);
-  assert.ok(first.at <= 1000, `the prompt was said ${first.at} ms after the start`);
+  t.diagnostic(`the prompt said ${Math.round(first.at)} ms after the navigation started`);
   const nodes = await axNodes(page);
   const field = nodes.find((n) => n.role === 'textbox');
   assert.equal(field.name, 'Pelin näppäimistö');
@@ -135,15 +137,13 @@ test('the reader says each new screen once, the echo of typing never, the pictur
   assert.equal(all.filter((t) => t.split('\n').includes('VORSKALA')).length, 1, all.join('\n'));
   assert.deepEqual(all.filter((t) => GRAPHICS.test(t)), [], 'pictures were said');
   assert.equal(all.filter((t) => t.includes('Olet pihalla minne menet')).length, 1, 'the yard was said more than once');
-  // A command the yard does not know: the yard drawn anew, said whole, within half a second.
+  // A command the yard does not know: the yard drawn anew, said whole.
   const mistyped = all.length;
   await typeSlowly(page, 'xyz');
-  const entered = await page.evaluate(() => performance.now());
   await page.keyboard.press('Enter');
   await page.waitForFunction((n) => window.said.length > n, mistyped, {timeout: 2000});
-  const answer = await page.evaluate((n) => window.spoken.filter((s) => s.id === 'reader-live').at(n), mistyped);
-  assert.ok(answer.text.includes('Olet pihalla minne menet') && answer.text.includes('sinulla on 50 MK'), answer.text);
-  assert.ok(answer.at - entered <= 500, `the answer came ${answer.at - entered} ms after Enter`);
+  const answer = (await said(page))[mistyped];
+  assert.ok(answer.includes('Olet pihalla minne menet') && answer.includes('sinulla on 50 MK'), answer);
   await page.waitForTimeout(300);
   // At the yard: the keys typed are not said; Enter brings the cinema, said once and alone.
   const before = (await said(page)).length;
@@ -192,11 +192,15 @@ async function liveLines(page) {
 // types its keys, then shows its rows (row number -> text) with the cursor
 // (a new screen: cleared first), and lists what the live region says of it.
 test('the reader on frames of its own: echo, a pause cut, pictures, every Enter answered, animations, the end', async () => {
+  // The page's clock is the test's, stopped: each step runs it for half a
+  // second, so "said within half a second" is exact however busy the machine.
   const context = await shared.browser.browser.newContext();
+  await context.clock.install();
   await context.addInitScript(listenFromStart);
   const page = await context.newPage();
   await page.route('**/vorskala.js', (route) => route.abort());
   await page.goto(shared.server.url);
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   const header = readFileSync(join(repo, 'console/cp437.h'), 'utf8');
   const table = [...header.matchAll(/0x([0-9A-F]{4})/g)].slice(0, 256).map((m) => parseInt(m[1], 16));
   await page.evaluate((codes) => {
@@ -246,14 +250,9 @@ test('the reader on frames of its own: echo, a pause cut, pictures, every Enter 
     for (const key of keys) await page.keyboard.press(key);
     if (cleared) screen = {};
     if (rows !== 'cleared') Object.assign(screen, rows);
-    const at = await page.evaluate(([r, row, col, c]) => window.frame(r, row, col, c),
-                                   [screen, row, col, rows === 'cleared' || cleared]);
-    await page.waitForTimeout(350);
-    assert.deepEqual((await said(page)).slice(before), want, what);
-    if (keys.includes('Enter') && want.length) {
-      const spoken = await page.evaluate(() => window.spoken.at(-1).at);
-      assert.ok(spoken - at <= 500, `${what}: said ${spoken - at} ms after the frame`);
-    }
+    await page.evaluate(([r, row, col, c]) => window.frame(r, row, col, c), [screen, row, col, rows === 'cleared' || cleared]);
+    await page.clock.runFor(500);
+    assert.deepEqual((await said(page)).slice(before), want, `${what}, within half a second`);
     if (what === 'a new screen, whole, once') assert.deepEqual(await liveLines(page), ['Olet pihalla', 'bio = bio rex']);
   }
   // The end: the last screen is said before the end line, not after it.
@@ -262,7 +261,7 @@ test('the reader on frames of its own: echo, a pause cut, pictures, every Enter 
     window.frame({1: 'Kuolit kesken kaiken'}, 0, 0, true);
     Module.page.ended(0, '');
   });
-  await page.waitForTimeout(350);
+  await page.clock.runFor(500);
   assert.deepEqual(await page.evaluate(() => window.spoken.map((s) => s.id)), ['reader-live', 'status']);
   await context.close();
 });
