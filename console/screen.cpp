@@ -29,6 +29,7 @@ void Screen::clearRows(int lastRow) {
     row_ = 1;
     col_ = 1;
     ++version_;
+    ++clears_;
 }
 
 void Screen::clear() { clearRows(kViewportRows); }

@@ -67,6 +67,9 @@ public:
     // The visible cursor: column 81 shows on column 80.
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_ > kCols ? kCols : col_; }
+    // Clears since the start: a screen drawn anew, for a reader that says a
+    // new screen whole even where it looks as the last one did.
+    std::uint64_t clearCount() const { return clears_; }
     // Rows scrolled away since the start (lets the line editor follow its line).
     std::uint64_t scrollCount() const { return scrolls_; }
     // Where what stood on `row` stands after `scrolls` more scrolls: rows 1-24
@@ -97,6 +100,7 @@ private:
     bool cursorVisible_ = false;
     std::uint64_t version_ = 0;
     std::uint64_t scrolls_ = 0;
+    std::uint64_t clears_ = 0;
 };
 
 }  // namespace vorskala

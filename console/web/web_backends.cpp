@@ -6,8 +6,9 @@
 
 // The page's side of the seams lives in web/page/ (app.js wires Module.page).
 
-EM_JS(void, vorskala_js_present, (const std::uint8_t* cells, int row, int col, int visible), {
-    Module.page.present(cells, row, col, visible);
+// `cleared`: the screen has been cleared since the last frame.
+EM_JS(void, vorskala_js_present, (const std::uint8_t* cells, int row, int col, int visible, int cleared), {
+    Module.page.present(cells, row, col, visible, cleared);
 });
 
 EM_JS(void, vorskala_js_glyphs, (const char32_t* table), { Module.page.glyphs(table); });
@@ -58,7 +59,9 @@ void WebTerminal::present(const Screen& screen) {
     shownCursor_ = cursor;
     shownRow_ = screen.cursorRow();
     shownCol_ = screen.cursorCol();
-    vorskala_js_present(cells_.data(), shownRow_, shownCol_, cursor ? 1 : 0);
+    const bool cleared = screen.clearCount() != shownClears_;
+    shownClears_ = screen.clearCount();
+    vorskala_js_present(cells_.data(), shownRow_, shownCol_, cursor ? 1 : 0, cleared ? 1 : 0);
 }
 
 void WebTerminal::takeInput() {

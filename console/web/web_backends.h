@@ -38,6 +38,7 @@ private:
     KeyDecoder decoder_;
     std::array<std::uint8_t, kRows * kCols * kCellBytes> cells_{};
     std::uint64_t shownVersion_ = ~std::uint64_t{0};
+    std::uint64_t shownClears_ = 0;
     int shownRow_ = 0, shownCol_ = 0;
     bool shownCursor_ = false;
 };

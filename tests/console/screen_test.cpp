@@ -135,6 +135,24 @@ TEST(ScreenMode, GraphicsSwitchClearsOnceOnly) {
     EXPECT_EQ(s.col(), 5);
 }
 
+// A reader says a cleared screen whole even where it looks as before: the
+// count moves with every clearing and with nothing else.
+TEST(ScreenMode, ClearsAreCounted) {
+    Screen s;
+    EXPECT_EQ(s.clearCount(), 0u);
+    s.printLine("menu");
+    for (int i = 0; i < 30; ++i) s.printLine("scrolls");  // scrolling is no clearing
+    EXPECT_EQ(s.clearCount(), 0u);
+    s.clear();
+    s.printLine("menu");
+    s.clear();
+    EXPECT_EQ(s.clearCount(), 2u);
+    s.switchToGraphics();
+    EXPECT_EQ(s.clearCount(), 3u);
+    s.switchToGraphics();  // already there: no clearing
+    EXPECT_EQ(s.clearCount(), 3u);
+}
+
 TEST(Cp437, TableRoundTripsAndLiteralsConvertAtCompileTime) {
     static_assert("dös"_cp == std::string_view("d\x94s"));
     static_assert("█▓▒░"_cp == std::string_view("\xDB\xB2\xB1\xB0"));

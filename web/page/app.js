@@ -9,7 +9,7 @@ import {wait, takeInput, focusKeys, endInput, onSend} from './keys.js';
 import {endFocus} from './focus.js';
 import './keybar.js';
 import {note, stopSound, beep, notes, toggleSound, audioState} from './sound.js';
-import {followCursor, keyTyped, setReader} from './reader.js';
+import {followCursor, keyTyped, setReader, restoreReader, screenCleared, flushReader} from './reader.js';
 import {blinkState} from './blink.js';
 import {keepForOffline} from './shell.js';
 
@@ -20,6 +20,7 @@ let ended = false;
 
 function end(status, failure) {
   ended = true;
+  flushReader();  // the last screen is said before the end line
   statusLine.textContent = failure ? `${failure} — ${END_LINE}` : END_LINE;
   endInput();
   endFocus();
@@ -41,10 +42,14 @@ readerBox.addEventListener('change', () => {
   fitScreen();
   focusKeys();
 });
+if (restoreReader()) readerBox.checked = true;
 
 window.Module = {
   page: {
-    present: (ptr, row, col, visible) => present(Module.HEAPU8.subarray(ptr, ptr + ROWS * COLS * 2), row, col, visible),
+    present: (ptr, row, col, visible, cleared) => {
+      if (cleared) screenCleared();
+      present(Module.HEAPU8.subarray(ptr, ptr + ROWS * COLS * 2), row, col, visible);
+    },
     glyphs: (ptr) => setGlyphs(Module.HEAPU32.slice(ptr / 4, ptr / 4 + 256)),
     wait,
     takeInput: (ptr, capacity) => {

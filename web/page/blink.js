@@ -11,6 +11,9 @@ export const SETTLE = 10000;
 const cursorBox = document.getElementById('cursor'), textLayer = document.getElementById('blink');
 let cursorBlinks = false, textBlinks = false, held = false, settled = false, timer = 0, settling = 0, fresh = 0;
 const hidden = new Map([[cursorBox, false], [textLayer, false]]);
+// A player who asks for less motion sees blinking text steady and the cursor still, both shown.
+const still = matchMedia('(prefers-reduced-motion: reduce)');
+still.addEventListener('change', () => restart());
 
 function show(element, on) {
   if (hidden.get(element) === !on) return;  // nothing changes, nothing is drawn
@@ -20,16 +23,17 @@ function show(element, on) {
 
 // Which half of its cycle each is in now: the cursor shows in even steps,
 // the text in the first two of each four.
-const cursorBlinking = () => cursorBlinks && !held && !settled;
+const cursorBlinking = () => cursorBlinks && !held && !settled && !still.matches;
+const textBlinking = () => textBlinks && !still.matches;
 
 function apply() {
   const step = Math.floor(performance.now() / STEP);
   show(cursorBox, !cursorBlinking() || step % 2 === 0);
-  show(textLayer, !textBlinks || step % 4 < 2);
+  show(textLayer, !textBlinking() || step % 4 < 2);
 }
 
 function arm() {
-  if (timer || !(cursorBlinking() || textBlinks)) return;
+  if (timer || !(cursorBlinking() || textBlinking())) return;
   const every = cursorBlinking() ? STEP : 2 * STEP, now = performance.now();
   // Just past the next change: a timer is never early, and may be late.
   timer = setTimeout(tick, (Math.floor(now / every) + 1) * every - now + 1);

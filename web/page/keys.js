@@ -3,8 +3,9 @@
 // for the game, and wakes the game's wait when they come.
 import {measure} from './measure.js';
 import {unlockAudio, audioRunning} from './sound.js';
-import {cursorAt} from './screen.js';
+import {cursorAt, charOf} from './screen.js';
 import {cellSize} from './layout.js';
+import {readerOn} from './reader.js';
 
 const keys = document.getElementById('keys'), composeBox = document.getElementById('compose');
 let ended = false;
@@ -73,7 +74,7 @@ const FUNCTIONAL = {
   Enter: [13, 'u'], Tab: [9, 'u'], Backspace: [127, 'u'], Escape: [27, 'u'],
   ArrowUp: [1, 'A'], ArrowDown: [1, 'B'], ArrowRight: [1, 'C'], ArrowLeft: [1, 'D'],
   Home: [1, 'H'], End: [1, 'F'], Insert: [2, '~'], Delete: [3, '~'], PageUp: [5, '~'], PageDown: [6, '~'],
-  F1: [11, '~'], F2: [12, '~'], F3: [13, '~'], F4: [14, '~'], F6: [17, '~'], F7: [18, '~'],
+  F1: [11, '~'], F2: [12, '~'], F3: [13, '~'], F4: [14, '~'], F7: [18, '~'],
   F8: [19, '~'], F9: [20, '~'], F10: [21, '~'],
 };
 // Lone modifier keys, by the key's place (left and right differ).
@@ -102,6 +103,10 @@ function encode(e) {
     return null;
   if (e.metaKey) return null;                          // the system's and browser's own shortcuts
   if (e.key === 'F5' || e.key === 'F11' || e.key === 'F12') return null;  // reload, full screen, tools
+  if (e.key === 'F6') return null;                     // the page's: the focus to its controls and back (focus.js)
+  // A screen reader's own keys (Ctrl stops speech, Shift pauses it) are left
+  // to it while the player has the reader on: they would cut the pause too.
+  if (readerOn() && (e.key === 'Control' || e.key === 'Shift')) return null;
   if (e.ctrlKey && e.shiftKey && /^Key[IJC]$/.test(e.code)) return null;  // the developer tools
   if (e.ctrlKey && !e.altKey && e.code === 'KeyV') return null;  // paste: the text comes as input
   if (e.ctrlKey && !e.altKey && (ZOOM_KEYS.has(e.key) || ZOOM_CODES.has(e.code))) return null;  // the browser's zoom
@@ -136,24 +141,99 @@ keys.addEventListener('keydown', (e) => {
   if (seq === null) return;
   e.preventDefault();
   measure.key(e.timeStamp);
+  if (seq === ENTER) heldBlank = false;
+  else if (seq === BACKSPACE && heldBlank) {
+    heldBlank = false;  // it takes back the blank the game never had
+    return;
+  } else if (!MODIFIER_SEQ.test(seq)) releaseBlank();
+  afterWord = false;
   send(seq);
 });
 
+const ENTER = `${CSI}13;1u`, BACKSPACE = `${CSI}127;1u`;
+const MODIFIER_SEQ = /^\x1b\[57\d\d\d;\d+u$/;
+
 // Input methods, dead keys and on-screen keyboards give text, not keys.
 keys.addEventListener('input', (e) => {
-  // A composition's text comes whole with its end, and only then.
+  // A composition's text is sent as it is composed (below).
   if (e.isComposing || COMPOSITION_INPUT.has(e.inputType)) return;
-  if (e.inputType === 'insertLineBreak') send(`${CSI}13;1u`);
-  else if (e.inputType === 'deleteContentBackward') send(`${CSI}127;1u`);
-  else if (e.data) send(e.data);
-  else if (keys.value) send(keys.value);  // a paste: typed, as a terminal types it
+  if (e.inputType === 'insertLineBreak') {
+    heldBlank = false;
+    send(ENTER);
+  } else if (e.inputType === 'deleteContentBackward') {
+    if (heldBlank) heldBlank = false;
+    else send(BACKSPACE);
+  } else if (afterWord && e.inputType === 'insertText' && /^ +$/.test(e.data || '')) {
+    // The blank a keyboard adds after a word (a picked suggestion) waits
+    // for what comes next: before another word it is typed, before Enter it
+    // is dropped, so "dös " never reaches the game.
+    heldBlank = true;
+  } else {
+    const text = e.data || keys.value;  // no data: a paste, typed as a terminal types it
+    if (text) {
+      releaseBlank();
+      send(text);
+    }
+  }
+  afterWord = false;
   keys.value = '';
 });
 // Safari ends a composition with an input event of its own after compositionend.
 const COMPOSITION_INPUT = new Set(['insertCompositionText', 'insertFromComposition', 'deleteCompositionText',
                                    'deleteByComposition']);
 
-// While an input method composes, its text shows where it will be typed.
+// Keyboards that compose every letter (Android's) would hold each word back
+// until it ends: each composed character the game can take is sent as soon
+// as it is composed, a change to the composition sends its edits
+// (Backspace, then the new letters), and the commit sends what is left to
+// send, so nothing twice. `kept`: the start of the composition a key-bar key
+// has committed (the game has it, and the key came after it).
+let composition = null;  // {sent, kept}
+let heldBlank = false;   // a blank the keyboard added after a word, not yet sent
+let afterWord = false;   // a composition has just ended: a blank now is the keyboard's
+
+function releaseBlank() {
+  if (!heldBlank) return;
+  heldBlank = false;
+  send(' ');
+}
+
+// The characters the game shows (CP437's printable ones).
+let gameChars = null;
+function typeable(ch) {
+  if (!gameChars || !gameChars.has('ä')) {
+    gameChars = new Set();
+    for (let b = 0x20; b < 0xff; ++b) if (b !== 0x7f) gameChars.add(charOf(b));
+  }
+  return gameChars.has(ch);
+}
+
+function compose(text) {
+  if (!composition) composition = {sent: '', kept: ''};
+  // The committed start is the game's whatever the keyboard makes of it now.
+  const c = composition, rest = [...text].slice([...c.kept].length);
+  // What the game can take, up to the first it cannot (a dead key's accent
+  // waiting for its letter): that shows at the cursor until it becomes one.
+  let n = 0;
+  while (n < rest.length && typeable(rest[n])) ++n;
+  const want = rest.slice(0, n), sent = [...c.sent];
+  let same = 0;
+  while (same < sent.length && same < want.length && sent[same] === want[same]) ++same;
+  for (let i = same; i < sent.length; ++i) send(BACKSPACE);
+  if (want.length > same) send(want.slice(same).join(''));
+  c.sent = want.join('');
+  showComposition(rest.slice(n).join(''));
+}
+
+// A key-bar key: the composition so far is the game's, and the key comes after it.
+export function commitComposition() {
+  if (!composition) return;
+  composition.kept += composition.sent;
+  composition.sent = '';
+  showComposition('');
+}
+
+// While an input method composes what the game cannot take yet, it shows where it will be typed.
 function showComposition(text) {
   const c = cursorAt();
   if (!text || !c || ended) {
@@ -168,13 +248,31 @@ function showComposition(text) {
   composeBox.textContent = text;
   composeBox.hidden = false;
 }
-keys.addEventListener('compositionstart', () => showComposition(''));
-keys.addEventListener('compositionupdate', (e) => showComposition(e.data));
-keys.addEventListener('compositionend', (e) => {
+keys.addEventListener('compositionstart', () => {
+  releaseBlank();
+  afterWord = false;
+  composition = {sent: '', kept: ''};
   showComposition('');
-  if (e.data) send(e.data);
+});
+keys.addEventListener('compositionupdate', (e) => compose(e.data || ''));
+keys.addEventListener('compositionend', (e) => {
+  let text = e.data || '';
+  // A blank committed with the word is the keyboard's too.
+  const blank = / +$/.test(text) && !/ $/.test(composition?.sent ?? '');
+  if (blank) text = text.replace(/ +$/, '');
+  compose(text);
+  showComposition('');
+  afterWord = [...(composition?.kept ?? '')].length + [...(composition?.sent ?? '')].length > 0;
+  composition = null;
+  heldBlank = blank;
   keys.value = '';
 });
+
+// A tap or click on the console cuts a pause as a key press does: a lone
+// Shift, which types nothing. Waiting for typing, it only gives the keyboard.
+export function cutPause() {
+  if (waiter && waitTimer) send(`${CSI}57441;2u`);
+}
 
 export const focusKeys = () => keys.focus({preventScroll: true});
 window.addEventListener('focus', focusKeys);

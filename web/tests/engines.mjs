@@ -127,7 +127,7 @@ const WEBDRIVER_KEYS = {
   Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Control: '\uE009', Alt: '\uE00A',
   Escape: '\uE00C', PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011',
   ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Insert: '\uE016',
-  Delete: '\uE017', F1: '\uE031', Space: ' ',
+  Delete: '\uE017', F1: '\uE031', F6: '\uE036', Space: ' ',
 };
 const webdriverKey = (k) => WEBDRIVER_KEYS[k] || k.replace(/^Key([A-Z])$/, (_, c) => c.toLowerCase());
 

@@ -1,7 +1,9 @@
 // The main paths of a game in one browser engine (VORSKALA_ENGINE: chromium,
 // firefox or webkit; ctest runs each): name to yard with real key events, a
 // pause cut by a key, the cinema jingle's notes, Ctrl+C ending the game, and
-// no error in the page. The same test for every engine, through engines.mjs.
+// no error in the page; and a blind player's way in: the prompt said unasked,
+// the field described, F6 out to the page's controls and back. The same
+// tests for every engine, through engines.mjs.
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
@@ -87,5 +89,41 @@ test(`${name}: name to yard, a pause cut by a key, the jingle, Ctrl+C, no page e
                'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan');
   assert.ok((await screen(engine)).includes(YARD));
   await engine.screenshot(join(artifacts, `ended-${name}.png`));
+  assert.deepEqual(await engine.errors(), []);
+});
+
+test(`${name}: the prompt said unasked and in the field's description; F6 to the page's controls and back`, async () => {
+  await engine.open(server.url);
+  await waitForText(engine, 'Anna nimesi:');
+  await waitUntil(engine, () => document.getElementById('reader-live').textContent.startsWith('Anna nimesi:'), null,
+                  {timeout: 2000});
+  assert.equal(await engine.evaluate(() => document.getElementById(document.getElementById('keys')
+    .getAttribute('aria-describedby')).textContent), 'Anna nimesi: F6 vie sivun painikkeisiin ja takaisin peliin.');
+  await engine.press('F6');
+  await waitUntil(engine, () => document.activeElement.id === 'sound', null, {timeout: 2000});
+  await engine.press('F6');
+  await waitUntil(engine, () => document.activeElement.id === 'keys', null, {timeout: 2000});
+  await engine.type('Aino');
+  await waitForText(engine, 'Anna nimesi: Aino', 5000);
+  assert.deepEqual(await engine.errors(), []);
+});
+
+test(`${name}: ?lukija turns the reader on; with it a lone Ctrl or Shift is left to the screen reader`, async () => {
+  await engine.open(`${server.url}?lukija`);
+  await waitForText(engine, 'Anna nimesi:');
+  assert.deepEqual(await engine.evaluate(() => [document.getElementById('reader').checked,
+                                                document.getElementById('reader-box').hidden]), [true, false]);
+  await typeLine(engine, 'Aino');
+  await pressUntil(engine, 'ArrowDown', 'Heräsit puhelimen soittoon');
+  for (const key of ['Shift', 'Control']) await engine.press(key);
+  await new Promise((ok) => setTimeout(ok, 600));
+  assert.ok((await screen(engine)).includes('Heräsit puhelimen soittoon'), 'a lone Ctrl or Shift cut the pause');
+  await engine.press('ArrowDown');
+  await waitForText(engine, 'TUNTIA MYÖHEMMIN', 5000);
+  // Off again, remembered as off for the next visit.
+  await engine.evaluate(() => document.getElementById('reader').click());
+  await engine.open(server.url);
+  await waitForText(engine, 'Anna nimesi:');
+  assert.equal(await engine.evaluate(() => document.getElementById('reader').checked), false);
   assert.deepEqual(await engine.errors(), []);
 });

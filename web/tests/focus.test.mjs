@@ -110,3 +110,32 @@ test('zoomed in to 125, 150 and 200 %, the cells are at least as large in device
               `at ${zoom * 100} %: ${zoomed.w}x${zoomed.h} device px, at 100 %: ${normal.w}x${normal.h}`);
   }
 });
+
+// No keyboard trap: F6, the browser's key for moving between the parts of a
+// window, moves the focus from the game to the page's controls and back, and
+// the game's field says so.
+test('F6 moves the focus from the game to the page\'s controls and back', async () => {
+  const page = await shared.open();
+  assert.match(await page.evaluate(() => {
+    const field = document.getElementById('keys');
+    return field.getAttribute('aria-describedby').split(' ').map((id) => document.getElementById(id).textContent).join(' ');
+  }), /F6 vie sivun painikkeisiin ja takaisin peliin\./);
+  await page.keyboard.press('F6');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'sound');
+  assert.equal(await awayLine(page), 'Napsauta peliä pelataksesi');
+  // Among the controls Tab moves on as usual; F6 from any of them goes back.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'reader');
+  await page.keyboard.press('F6');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+  assert.equal(await awayLine(page), null);
+  // F6 types nothing into the game.
+  await page.keyboard.type('a');
+  await waitForText(page, 'Anna nimesi: a');
+  assert.deepEqual(await page.evaluate(() => window.vorskala.cursor()), {row: 1, col: 15});
+  // The help page tells of it.
+  const help = await (await page.request.get(new URL('ohje.html', shared.server.url).href)).text();
+  assert.match(help, /<kbd>F6<\/kbd> vie näppäimistön pelistä sivun painikkeisiin ja\s+takaisin peliin/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {artifacts, blinkHalf, repo, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {artifacts, blinkHalf, openGame, repo, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 before(() => {
@@ -29,12 +29,14 @@ function assertInside(b, what, pcShape = true) {
 }
 
 // `shots` names the screenshots: a phone's own (emulated touch and pixels) are phone.test's.
-for (const [name, viewport, minWidth, shots] of [['desktop', {width: 1280, height: 800}, 900, 'desktop'],
-                                                 ['phone', {width: 390, height: 844}, 320, 'narrow']]) {
+// A window as narrow as a phone gives the PC's shape up for rows of 12 px.
+for (const [name, viewport, minWidth, shots, pcShape] of [['desktop', {width: 1280, height: 800}, 900, 'desktop', true],
+                                                          ['phone', {width: 390, height: 844}, 320, 'narrow', false]]) {
   test(`${name} ${viewport.width}x${viewport.height}: the console fits, the title blinks`, async () => {
     const page = await shared.open({viewport});
     const fitted = await box(page, '#screen');
-    assertInside(fitted, name);
+    assertInside(fitted, name, pcShape);
+    assert.ok(fitted.height / 25 >= 12 - 1e-9, `${name}: rows of ${fitted.height / 25} px`);
     assert.ok(fitted.width >= minWidth, `${name}: the console is only ${fitted.width} px wide`);
     await page.screenshot({path: join(artifacts, `${shots}-name-prompt.png`)});
     // Nothing blinks at the prompt but the cursor: the blink layer stays shown.
@@ -194,5 +196,38 @@ test('on a touch screen a tap on the console gives it the keyboard', async () =>
   await page.waitForFunction(() => document.activeElement.id === 'keys', null, {timeout: 2000});
   await page.keyboard.type('Tiina');
   await waitForText(page, 'Anna nimesi: Tiina');
+  await context.close();
+});
+
+// A player who asks for less motion: blinking text shown steady, the cursor
+// still and shown, whether asked before the page loads or while it plays;
+// asked no more, both blink again.
+test('prefers-reduced-motion: blinking text steady and shown, the cursor not blinking', async () => {
+  const context = await shared.browser.browser.newContext({reducedMotion: 'reduce'});
+  const page = await openGame(context, shared.server.url);
+  // Whether each layer was ever hidden, sampled every frame for a second.
+  const hidden = () => page.evaluate(() => new Promise((ok) => {
+    const seen = {blink: false, cursor: false}, until = performance.now() + 1000;
+    const look = () => {
+      for (const id of Object.keys(seen)) seen[id] ||= getComputedStyle(document.getElementById(id)).opacity === '0';
+      if (performance.now() < until) requestAnimationFrame(look);
+      else ok(seen);
+    };
+    look();
+  }));
+  assert.deepEqual(await hidden(), {blink: false, cursor: false}, 'the cursor blinks at the name prompt');
+  assert.equal((await page.evaluate(() => window.vorskala.blink())).running, false);
+  await typeLine(page, 'Mätti');
+  await waitForText(page, '██', 5000);
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => window.vorskala.cell(17, 1).blink, null, {timeout: 5000});
+  assert.deepEqual(await hidden(), {blink: false, cursor: false}, 'the title blinks');
+  await page.screenshot({path: join(artifacts, 'reduced-motion-title.png')});
+  await page.emulateMedia({reducedMotion: 'no-preference'});
+  assert.equal((await hidden()).blink, true, 'asked no more, the title does not blink');
+  await page.emulateMedia({reducedMotion: 'reduce'});
+  await page.waitForTimeout(50);
+  assert.equal((await hidden()).blink, false, 'asked while it plays, the title still blinks');
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

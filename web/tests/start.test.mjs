@@ -38,6 +38,7 @@ test('the bar: sound on and off, and the screen as text for a screen reader', as
   await page.waitForFunction(() => document.getElementById('reader-text').textContent === 'Anna nimesi: Liisa');
   assert.equal(await page.evaluate(() => document.getElementById('reader-live').getAttribute('aria-live')), 'polite');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+  await page.click('#reader');  // off again: the switch is remembered for the pages that follow
   await page.close();
 });
 
