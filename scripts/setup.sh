@@ -6,7 +6,7 @@ set -euo pipefail
 web=0
 [ "${1:-}" = "--web" ] && web=1
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
           libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
           dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
 # The browsers: Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its

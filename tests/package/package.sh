@@ -166,7 +166,12 @@ case_deb() {
         asroot=(fakeroot)
     fi
     # The libraries are the machine's (the game runs against them below), not the scratch root's.
-    dpkg_r() { "${asroot[@]}" dpkg --root="$r" --log=/dev/null --force-not-root --force-depends "$@"; }
+    # dpkg insists on finding ldconfig and start-stop-daemon, which a plain
+    # user's PATH leaves out with the rest of the system folders.
+    dpkg_r() {
+        PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" \
+            "${asroot[@]}" dpkg --root="$r" --log=/dev/null --force-not-root --force-depends "$@"
+    }
     dpkg_r --install "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --install"; }
     expect_eq "the installed package" "install ok installed $version" \
         "$(dpkg-query --admindir="$r/var/lib/dpkg" -W -f='${Status} ${Version}' vorskala)"
@@ -299,7 +304,7 @@ Section: games
 Priority: optional
 Maintainer: $maintainer
 Build-Depends: debhelper-compat (= 13), cmake, pkg-config, libasound2-dev, libncurses-dev, librsvg2-bin,
- libgtest-dev <!nocheck>, libgmock-dev <!nocheck>, tmux <!nocheck>
+ libgtest-dev <!nocheck>, tmux <!nocheck>
 Standards-Version: 4.6.2
 Rules-Requires-Root: no
 
@@ -341,7 +346,7 @@ case_no_test_libraries() {
     local hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
     cmake --no-warn-unused-cli -S "$src" -B "$work/build" "${hide[@]}" >"$work/configure" 2>&1 ||
         { cat "$work/configure" >&2; fail "configuring without the test libraries failed"; }
-    grep -qx -- "-- GoogleTest not found (libgtest-dev, libgmock-dev): no tests and no benchmarks are built" "$work/configure" ||
+    grep -qx -- "-- GoogleTest not found (libgtest-dev): no tests and no benchmarks are built" "$work/configure" ||
         fail "no line says the tests are left out: $(cat "$work/configure")"
     ! grep -q "Google Benchmark" "$work/configure" || fail "benchmarks not asked for are spoken of: $(cat "$work/configure")"
     cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build failed"; }
@@ -353,6 +358,28 @@ case_no_test_libraries() {
         { cat "$work/configure" >&2; fail "configuring the benchmarks without their library failed"; }
     grep -qx -- "-- Google Benchmark not found (libbenchmark-dev): no benchmarks are built" "$work/configure" ||
         fail "no line says the benchmarks are left out: $(cat "$work/configure")"
+}
+
+# GoogleTest without GoogleMock (libgtest-dev alone): the tests configure on
+# GoogleTest only. The machine's GTest package, less its GMock targets, in a
+# prefix of its own.
+case_gtest_only() {
+    need cmake
+    local config
+    config=$(find /usr/lib /usr/local/lib -path '*/cmake/GTest/GTestConfig.cmake' 2>/dev/null | head -n 1)
+    [ -n "$config" ] || skip "no GTestConfig.cmake to copy"
+    config=$(dirname "$config")
+    local rel=${config#/usr/} prefix=$work/gtest-only
+    [[ $rel == lib*/cmake/GTest ]] || skip "GoogleTest's CMake files are not under /usr/lib"
+    mkdir -p "$prefix/$rel"
+    cp "$config"/GTest*.cmake "$prefix/$rel/"
+    ln -s /usr/include "$prefix/include"
+    local libdir=${rel%/cmake/GTest} lib
+    for lib in "/usr/$libdir"/libgtest*; do ln -s "$lib" "$prefix/$libdir/"; done
+    cmake -S "$src" -B "$work/build" -DGTest_DIR="$prefix/$rel" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+        -DVORSKALA_SOUND=OFF >"$work/configure" 2>&1 || { cat "$work/configure" >&2; fail "configuring with GoogleTest alone failed"; }
+    expect_eq "the GoogleTest found" "$prefix/$rel" "$(sed -n 's/^GTest_DIR:[A-Z]*=//p' "$work/build/CMakeCache.txt")"
+    ! grep -q "GoogleTest not found" "$work/configure" || fail "the tests were left out: $(cat "$work/configure")"
 }
 
 # Where terminfo lives in the curses library (no separate libtinfo), and
