@@ -8,7 +8,8 @@
 set(VORSKALA_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/package.sh)
 set(VORSKALA_PACKAGE_CASES version sound_linking metainfo)
 if(VORSKALA_PACKAGE_TESTS AND NOT VORSKALA_SANITIZE AND VORSKALA_SOUND)
-  list(APPEND VORSKALA_PACKAGE_CASES deb maintainer reproducible debhelper source no_alsa no_test_libraries gtest_only portable)
+  list(APPEND VORSKALA_PACKAGE_CASES deb maintainer reproducible debhelper source no_alsa alsa_without_pkgconfig no_test_libraries gtest_only
+       portable)
 endif()
 foreach(case ${VORSKALA_PACKAGE_CASES})
   add_test(NAME package.${case}

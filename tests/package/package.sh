@@ -102,7 +102,8 @@ case_no_alsa() {
     need cmake ninja readelf pkg-config tmux
     mkdir "$work/no-pkgconfig"
     PKG_CONFIG_LIBDIR=$work/no-pkgconfig PKG_CONFIG_PATH="" \
-        cmake -S "$src" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF >"$work/configure" 2>&1 ||
+        cmake -S "$src" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON \
+        >"$work/configure" 2>&1 ||
         { cat "$work/configure" >&2; fail "configuring without ALSA failed"; }
     expect_eq "configure lines about ALSA" 1 "$(grep -ci alsa "$work/configure")"
     grep -qx -- "-- ALSA development files not found (libasound2-dev): building a silent game" "$work/configure" ||
@@ -111,6 +112,18 @@ case_no_alsa() {
     ! needs_alsa "$work/build/vorskala" || fail "the game links ALSA"
     expect_version "the silent game" "$work/build/vorskala"
     bash "$src/tests/e2e/e2e.sh" play "$work/build/vorskala" || fail "the silent game's short game failed"
+}
+
+# Without pkg-config, ALSA's headers and library are found all the same: the
+# game is built with sound, not silent.
+case_alsa_without_pkgconfig() {
+    need cmake ninja readelf
+    [ -e /usr/include/alsa/asoundlib.h ] || skip "no ALSA development files"
+    cmake -S "$src" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+        >"$work/configure" 2>&1 || { cat "$work/configure" >&2; fail "configuring without pkg-config failed"; }
+    ! grep -qi "silent game" "$work/configure" || fail "the game is built silent: $(cat "$work/configure")"
+    cmake --build "$work/build" --target vorskala >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build failed"; }
+    needs_alsa "$work/build/vorskala" || fail "the game built without pkg-config does not link ALSA"
 }
 
 # The Debian package: lintian finds nothing, it installs into a scratch root
