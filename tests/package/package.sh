@@ -35,11 +35,23 @@ maintainer="$DEBFULLNAME <$DEBEMAIL>"
 unset NAME EMAIL
 
 # copy_source DEST: the source tree as it stands (what git tracks or would
-# track, changes included), without build trees.
+# track, changes included), without build trees. An unpacked release has no
+# git history: there the tree is all source but for what the scripts build
+# and install into it.
 copy_source() {
     mkdir -p "$1"
-    (cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
-        tar -xf - -C "$1"
+    if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+            tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$1"
+    else
+        tar -C "$src" --exclude='./build*' --exclude=./web/node_modules --exclude=./.cache -cf - . | tar -xf - -C "$1"
+    fi
+}
+
+# Every file and folder under a tree, with its type, mode and contents' sum.
+tree_state() {
+    (cd "$1" && find . -mindepth 1 -printf '%y %m %p\n' | sort &&
+        find . -type f -print0 | sort -z | xargs -0r sha256sum)
 }
 
 # The installed size that dpkg-gencontrol gives the files of the package DEB.
@@ -270,7 +282,7 @@ CASES
 # The same source makes the same package, byte for byte, in two trees on two
 # file systems (one of them tmpfs, where directories have no size of their own).
 case_reproducible() {
-    need git dpkg dpkg-deb dpkg-shlibdeps dpkg-buildflags cmake ninja strip readelf rsvg-convert cmp
+    need dpkg dpkg-deb dpkg-shlibdeps dpkg-buildflags cmake ninja strip readelf rsvg-convert cmp
     [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || skip "/dev/shm is not tmpfs"
     [ "$(stat -f -c %T "$work")" != tmpfs ] || skip "the scratch folder is on tmpfs itself"
     local a=$work/first-tree b
@@ -297,7 +309,7 @@ case_reproducible() {
 # cut off. It builds, tests (dh_auto_test runs the suite), packages, and
 # leaves the source tree as it was.
 case_debhelper() {
-    need git dpkg-buildpackage dh dpkg-deb
+    need dpkg-buildpackage dh dpkg-deb
     # Without the network, in a namespace of its own (a user namespace too
     # where an ordinary user may not make one alone), where one can be made.
     local offline=()
@@ -333,9 +345,7 @@ CONTROL
     echo '3.0 (native)' >"$tree/debian/source/format"
     cp "$src/packaging/changelog" "$tree/debian/changelog"
     cp "$src/packaging/copyright" "$tree/debian/copyright"
-    git -C "$tree" init -q
-    git -C "$tree" add -A
-    git -C "$tree" -c user.name=test -c user.email=test@example.org commit -q -m "the source as packaged"
+    tree_state "$tree" >"$work/tree-before"
     (cd "$tree" && DEB_BUILD_OPTIONS="parallel=${CMAKE_BUILD_PARALLEL_LEVEL}" "${offline[@]}" dpkg-buildpackage -us -uc -b -tc) \
         >"$work/dpkg-buildpackage.log" 2>&1 || { tail -n 150 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage failed"; }
     local deb
@@ -349,7 +359,8 @@ CONTROL
     done
     grep -Eq '[0-9]+% tests passed, 0 tests failed out of [1-9]' "$work/dpkg-buildpackage.log" ||
         fail "dh_auto_test ran no tests: $(grep -E 'tests passed|No tests' "$work/dpkg-buildpackage.log")"
-    expect_eq "what the build left in the source tree" "" "$(git -C "$tree" status --porcelain --ignored)"
+    tree_state "$tree" >"$work/tree-after"
+    diff "$work/tree-before" "$work/tree-after" >&2 || fail "the build left the source tree changed"
 }
 
 # With neither GoogleTest nor Google Benchmark, the plain build builds and
@@ -424,8 +435,10 @@ case_portable() {
 # The source tarball holds what git tracks, no build trees, and the game
 # builds from it unpacked.
 case_source() {
-    need git cmake ninja tar
-    git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || skip "not a git checkout"
+    need cmake ninja tar
+    # The release is made from the last commit: an unpacked release has none.
+    need git
+    git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || skip "not a git checkout (the source tarball is made from git's last commit)"
     local tarball
     tarball=$("$src/scripts/package.sh" --source --out "$work/out" 2>/dev/null | tail -n 1) || fail "scripts/package.sh --source failed"
     expect_eq "the tarball's file" "$work/out/vorskala-$version.tar.gz" "$tarball"
