@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/tty/messages.h"
 
 namespace vorskala {
 
@@ -178,10 +179,9 @@ bool terminalDevice(int fd, dev_t& device) {
 }  // namespace
 
 std::string terminalRefusal(int in, int out) {
-    if (!isatty(in) || !isatty(out)) return "standard input and output must be a terminal";
+    if (!isatty(in) || !isatty(out)) return std::string(messages().notATerminal);
     dev_t a{}, b{};
-    if (terminalDevice(in, a) && terminalDevice(out, b) && a != b)
-        return "standard input and output must be the same terminal";
+    if (terminalDevice(in, a) && terminalDevice(out, b) && a != b) return std::string(messages().twoTerminals);
     return "";
 }
 
@@ -335,10 +335,7 @@ void TtyTerminal::present(const Screen& screen) {
     frame_.clear();
     if (tooSmall_) {
         if (noticeShown_) return;
-        renderer_.notice("VORSKALA needs a window of at least 80 x 25 characters; this one is " +
-                             std::to_string(cols_) + " x " + std::to_string(rows_) +
-                             ". Please make the window larger: the game goes on when it fits.",
-                         cols_, frame_);
+        renderer_.notice(messages().tooSmall(cols_, rows_), cols_, frame_);
         noticeShown_ = true;
     } else {
         renderer_.render(screen, frame_);
