@@ -10,6 +10,7 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -223,6 +224,11 @@ void TtyTerminal::start() {
         repliesPending_ = true;
     }
     querySize();
+    // A window too small from the start (a desktop's terminal opens at 80 x
+    // 24) is asked once to grow to fit; terminals that do not resize on
+    // request ignore it, and the notice asks the player instead.
+    if (tooSmall_) queries += "\x1b[8;" + std::to_string(std::max(rows_, kRows)) + ";" +
+                              std::to_string(std::max(cols_, kCols)) + "t";
     writeAll(queries);
 }
 

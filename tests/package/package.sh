@@ -84,7 +84,7 @@ case_version() {
 case_metainfo() {
     local metainfo
     metainfo=$(dirname "$manual")/io.github.vorskala.vorskala.metainfo.xml
-    for line in '<icon type="stock">vorskala</icon>' '<content_rating type="oars-1.1">' '<summary xml:lang="fi">' \
+    for line in '<icon type="stock">io.github.vorskala.vorskala</icon>' '<content_rating type="oars-1.1">' '<summary xml:lang="fi">' \
         '<developer_name>'; do
         grep -qF -- "$line" "$metainfo" || fail "the metainfo lacks $line"
     done
@@ -172,10 +172,15 @@ case_deb() {
 ./usr/share/applications/io.github.vorskala.vorskala.desktop
 ./usr/share/doc/vorskala/changelog.gz
 ./usr/share/doc/vorskala/copyright
+./usr/share/icons/hicolor/128x128/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/128x128/apps/vorskala.png
+./usr/share/icons/hicolor/256x256/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/256x256/apps/vorskala.png
+./usr/share/icons/hicolor/48x48/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/48x48/apps/vorskala.png
+./usr/share/icons/hicolor/64x64/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/64x64/apps/vorskala.png
+./usr/share/icons/hicolor/scalable/apps/io.github.vorskala.vorskala.svg
 ./usr/share/icons/hicolor/scalable/apps/vorskala.svg
 ./usr/share/man/man6/vorskala.6.gz
 ./usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" "$(grep -v '^./usr/share/lintian/overrides/vorskala$' <<<"$files")"
@@ -212,14 +217,17 @@ case_deb() {
     expect_eq "the changelog's latest entry's maintainer" "$maintainer" \
         "$(zcat "$r/usr/share/doc/vorskala/changelog.gz" | sed -n '/^ -- /{s/^ -- \(.*>\)  .*/\1/p;q}')"
     local size
+    local icon
     for size in 48 64 128 256; do
-        expect_eq "the ${size} px icon's size" "PNG image data, $size x $size" \
-            "$(file -b "$r/usr/share/icons/hicolor/${size}x$size/apps/vorskala.png" | cut -d, -f1,2)"
+        for icon in vorskala io.github.vorskala.vorskala; do
+            expect_eq "the ${size} px icon $icon's size" "PNG image data, $size x $size" \
+                "$(file -b "$r/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" | cut -d, -f1,2)"
+        done
     done
     expect_eq "the copyright file's format" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
         "$(head -n 1 "$r/usr/share/doc/vorskala/copyright")"
     local desktop=$r/usr/share/applications/io.github.vorskala.vorskala.desktop
-    for line in Exec=vorskala Terminal=true "Categories=Game;AdventureGame;" Icon=vorskala; do
+    for line in Exec=vorskala Terminal=true "Categories=Game;AdventureGame;" Icon=io.github.vorskala.vorskala; do
         grep -qx -- "$line" "$desktop" || fail "the desktop entry lacks $line"
     done
     grep -qF "<launchable type=\"desktop-id\">io.github.vorskala.vorskala.desktop</launchable>" \
