@@ -155,8 +155,9 @@ case_deb() {
     expect_eq "the installed size" "$(gencontrol_size "$deb")" "$(dpkg-deb -f "$deb" Installed-Size)"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
+    # Debian 13 names the sound library for its 64-bit time_t: libasound2t64.
     for lib in libasound2 libtinfo6 libstdc++6 libc6; do
-        [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+        [[ ", $depends" == *", $lib "* || ", $depends" == *", ${lib}t64 "* ]] || fail "Depends lacks $lib: $depends"
     done
 
     # Errors, warnings and overrides without a reason all fail.
