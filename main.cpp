@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/posix/system_clock.h"
+#include "console/tty/messages.h"
 #include "console/tty/system_speaker.h"
 #include "console/tty/terminfo.h"
 #include "console/tty/tty_terminal.h"
@@ -20,20 +21,6 @@
 #include "core/scenes.h"
 
 namespace {
-
-constexpr const char* kUsage = "usage: vorskala [--help | --version]\n";
-
-constexpr const char* kHelp =
-    "usage: vorskala [--help | --version]\n"
-    "\n"
-    "A Finnish-language text adventure for the colour text console. Type your\n"
-    "name, then the keywords each screen offers, each followed by Enter. A key\n"
-    "press cuts a pause short; Ctrl+C at a prompt ends the game.\n"
-    "\n"
-    "Needs a UTF-8 colour terminal of at least 80 columns and 25 rows.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
 
 // A locale that names a character set other than UTF-8 means a terminal that
 // would show the game's letters and block graphics as garbage. The bare C
@@ -49,24 +36,24 @@ bool charsetRefused(std::string& name) {
 
 int main(int argc, char** argv) {
     using namespace vorskala;
+    const Messages& text = messages();
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
-            std::fputs(kHelp, stdout);
+            std::fputs((std::string(text.usage) + std::string(text.help)).c_str(), stdout);
             return 0;
         }
         if (argc == 2 && arg == "--version") {
             std::printf("vorskala %s\n", VORSKALA_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "vorskala: unexpected argument '%s'\n%s", argv[argc == 2 ? 1 : 2], kUsage);
+        std::fprintf(stderr, "vorskala: %s '%s'\n%s", std::string(text.badArgument).c_str(), argv[argc == 2 ? 1 : 2],
+                     std::string(text.usage).c_str());
         return 2;
     }
     const char* term = std::getenv("TERM");
     if (term && std::strcmp(term, "dumb") == 0) {
-        std::fputs("vorskala: this terminal (TERM=dumb) cannot place the cursor or show colours; "
-                   "run the game in a colour terminal\n",
-                   stderr);
+        std::fprintf(stderr, "vorskala: %s\n", std::string(text.dumbTerminal).c_str());
         return 1;
     }
     if (std::string refusal = terminalRefusal(STDIN_FILENO, STDOUT_FILENO); !refusal.empty()) {
@@ -75,10 +62,7 @@ int main(int argc, char** argv) {
     }
     std::string charset;
     if (charsetRefused(charset)) {
-        std::fprintf(stderr,
-                     "vorskala: the locale's character set is %s, but the game draws in UTF-8; "
-                     "run it with a UTF-8 locale in a UTF-8 terminal (for example LC_ALL=C.UTF-8 vorskala)\n",
-                     charset.c_str());
+        std::fprintf(stderr, "vorskala: %s\n", charsetRefusal(text, charset.c_str()).c_str());
         return 1;
     }
 

@@ -1,8 +1,14 @@
 # The game's icon in the hicolor theme: the SVG as drawn, and the PNG sizes
 # menus ask for, rasterised from it by rsvg-convert (librsvg2-bin, installed
 # by scripts/setup.sh). Without the tool the SVG alone is installed.
+# Each is installed under the application's id, the name the desktop entry
+# and the AppStream file give (AppStream checks want the two to match), and
+# under the game's own name as well.
 set(VORSKALA_ICON ${PROJECT_SOURCE_DIR}/packaging/icons/vorskala.svg)
-install(FILES ${VORSKALA_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+set(VORSKALA_ICON_NAMES vorskala io.github.vorskala.vorskala)
+foreach(name ${VORSKALA_ICON_NAMES})
+  install(FILES ${VORSKALA_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${name}.svg)
+endforeach()
 find_program(VORSKALA_RSVG_CONVERT rsvg-convert)
 if(VORSKALA_RSVG_CONVERT)
   set(pngs "")
@@ -13,7 +19,9 @@ if(VORSKALA_RSVG_CONVERT)
                        COMMAND ${VORSKALA_RSVG_CONVERT} --width=${size} --height=${size} --format=png
                                --output=${png} ${VORSKALA_ICON}
                        DEPENDS ${VORSKALA_ICON} VERBATIM)
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    foreach(name ${VORSKALA_ICON_NAMES})
+      install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${name}.png)
+    endforeach()
     list(APPEND pngs ${png})
   endforeach()
   add_custom_target(vorskala_icons ALL DEPENDS ${pngs})

@@ -184,13 +184,20 @@ consteval Cp437Bytes<N> toCp437(const Utf8Literal<N>& lit) {
 template <Utf8Literal S>
 inline constexpr auto kCp437Literal = toCp437(S);
 
+template <Utf8Literal S>
+inline constexpr std::string_view kCp437View{kCp437Literal<S>.bytes, kCp437Literal<S>.size};
+
 }  // namespace detail
 
 // "dös"_cp: the CP437 bytes of a literal written in UTF-8, converted at compile
-// time (a character outside CP437 does not compile).
+// time (a character outside CP437 does not compile). It names a view held in
+// static storage rather than returning a new one: a returned view is a
+// temporary, and clang 14 crashes printing a temporary made by a string
+// literal operator template (it tries so whenever it folds a `const
+// std::string` built from one).
 template <detail::Utf8Literal S>
-consteval std::string_view operator""_cp() {
-    return {detail::kCp437Literal<S>.bytes, detail::kCp437Literal<S>.size};
+consteval const std::string_view& operator""_cp() {
+    return detail::kCp437View<S>;
 }
 
 }  // namespace vorskala

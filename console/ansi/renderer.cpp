@@ -854,6 +854,28 @@ void Renderer::leave(std::string& out) {
     repaint_ = true;
 }
 
+// The notice's text is UTF-8: its words are measured and cut in characters.
+namespace {
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+int characters(std::string_view utf8) {
+    int n = 0;
+    for (char c : utf8) n += continuationByte(c) ? 0 : 1;
+    return n;
+}
+
+// The first `n` characters of a word.
+std::string_view firstCharacters(std::string_view utf8, int n) {
+    std::size_t i = 0;
+    for (int seen = 0; i < utf8.size(); ++i) {
+        if (!continuationByte(utf8[i]) && seen++ == n) break;
+    }
+    return utf8.substr(0, i);
+}
+
+}  // namespace
+
 void Renderer::notice(std::string_view text, int width, std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     int col = 0;
@@ -861,16 +883,16 @@ void Renderer::notice(std::string_view text, int width, std::string& out) {
         std::size_t sp = text.find(' ');
         std::string_view word = text.substr(0, sp);
         text = sp == std::string_view::npos ? std::string_view{} : text.substr(sp + 1);
-        if (col > 0 && col + 1 + static_cast<int>(word.size()) > width) {
+        if (col > 0 && col + 1 + characters(word) > width) {
             out += "\r\n";
             col = 0;
         } else if (col > 0) {
             out += ' ';
             ++col;
         }
-        if (width > 0 && static_cast<int>(word.size()) > width) word = word.substr(0, static_cast<std::size_t>(width));
+        if (width > 0 && characters(word) > width) word = firstCharacters(word, width);
         out += word;
-        col += static_cast<int>(word.size());
+        col += characters(word);
     }
     pen_ = Pen{-1, -1, false, true};
     cursorKnown_ = false;

@@ -10,6 +10,7 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/tty/messages.h"
 
 namespace vorskala {
 
@@ -178,10 +180,9 @@ bool terminalDevice(int fd, dev_t& device) {
 }  // namespace
 
 std::string terminalRefusal(int in, int out) {
-    if (!isatty(in) || !isatty(out)) return "standard input and output must be a terminal";
+    if (!isatty(in) || !isatty(out)) return std::string(messages().notATerminal);
     dev_t a{}, b{};
-    if (terminalDevice(in, a) && terminalDevice(out, b) && a != b)
-        return "standard input and output must be the same terminal";
+    if (terminalDevice(in, a) && terminalDevice(out, b) && a != b) return std::string(messages().twoTerminals);
     return "";
 }
 
@@ -223,6 +224,11 @@ void TtyTerminal::start() {
         repliesPending_ = true;
     }
     querySize();
+    // A window too small from the start (a desktop's terminal opens at 80 x
+    // 24) is asked once to grow to fit; terminals that do not resize on
+    // request ignore it, and the notice asks the player instead.
+    if (tooSmall_) queries += "\x1b[8;" + std::to_string(std::max(rows_, kRows)) + ";" +
+                              std::to_string(std::max(cols_, kCols)) + "t";
     writeAll(queries);
 }
 
@@ -335,10 +341,7 @@ void TtyTerminal::present(const Screen& screen) {
     frame_.clear();
     if (tooSmall_) {
         if (noticeShown_) return;
-        renderer_.notice("VORSKALA needs a window of at least 80 x 25 characters; this one is " +
-                             std::to_string(cols_) + " x " + std::to_string(rows_) +
-                             ". Please make the window larger: the game goes on when it fits.",
-                         cols_, frame_);
+        renderer_.notice(messages().tooSmall(cols_, rows_), cols_, frame_);
         noticeShown_ = true;
     } else {
         renderer_.render(screen, frame_);

@@ -37,7 +37,8 @@ Scene withdrawal(Game& g) {
 // The machine's screen: a frame of 23 by 10 on rows 2 to 11.
 void drawMachineScreen(Console& c) {
     const std::string edge = blocks(23);
-    const std::string side = std::string{"█"_cp} + std::string(21, ' ') + std::string{"█"_cp};
+    const std::string wall{"█"_cp};
+    const std::string side = wall + std::string(21, ' ') + wall;
     c.printLine(edge);
     for (int i = 0; i < 8; ++i) c.printLine(side);
     c.printLine(edge);

@@ -553,6 +553,21 @@ TEST(Renderer, NoticeWrapsToTheWindow) {
     std::string out;
     r.notice("make the window larger please", 12, out);
     EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[2Jmake the\r\nwindow\r\nlarger\r\nplease");
+    // UTF-8 words are measured and cut in characters, never inside one.
+    const struct {
+        const char* text;
+        int width;
+        const char* shown;
+    } utf8[] = {
+        {"tämä on ikkuna", 7, "tämä on\r\nikkuna"},
+        {"vähintään", 5, "vähin"},
+        {"ääää öö", 3, "äää\r\nöö"},
+    };
+    for (const auto& c : utf8) {
+        std::string shown;
+        r.notice(c.text, c.width, shown);
+        EXPECT_EQ(shown, std::string("\x1b[0m\x1b[H\x1b[2J") + c.shown) << c.text << " in " << c.width;
+    }
     Screen s;
     std::string next;
     r.render(s, next);

@@ -201,6 +201,20 @@ case_options() {
         grep -q "usage: vorskala" "$work/err" || fail "no usage on stderr for '$args'"
         expect_eq "stdout for '$args'" "" "$(cat "$work/out")"
     done
+    # In Finnish where the locale's language is Finnish, the first variable set deciding.
+    local vars want
+    while IFS='|' read -r vars want; do
+        # shellcheck disable=SC2086
+        expect_eq "--help's first line with $vars" "$want" "$(env -u LC_ALL -u LC_MESSAGES -u LANG $vars "$bin" --help | head -n 1)"
+    done <<'CASES'
+LANG=fi_FI.UTF-8|käyttö: vorskala [--help | --version]
+LC_MESSAGES=fi_FI.UTF-8 LANG=en_GB.UTF-8|käyttö: vorskala [--help | --version]
+LC_ALL=C.UTF-8 LANG=fi_FI.UTF-8|usage: vorskala [--help | --version]
+LANG=sv_FI.UTF-8|usage: vorskala [--help | --version]
+CASES
+    status=0
+    LC_ALL=fi_FI.UTF-8 "$bin" --bogus >"$work/out" 2>"$work/err" || status=$?
+    expect_eq "a bad argument's message in Finnish" "vorskala: odottamaton argumentti '--bogus'" "$(head -n 1 "$work/err")"
 }
 
 run_case

@@ -14,6 +14,9 @@ work=$(mktemp -d)
 sock="vorskala-e2e-$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX
+# The tmux server's socket in the scratch folder: a tmux-UID folder in /tmp
+# left by another user or run (or by root, seen under fakeroot) is refused.
+export TMUX_TMPDIR=$work
 
 cleanup() {
     tmux -L "$sock" kill-server 2>/dev/null || true
@@ -198,7 +201,8 @@ EOF
 # the terminal's settings before it go to $work/before, and with `log_output`
 # set, what the terminal receives to $work/output.
 game_in_shell() {
-    start 80 25 env PS1='shell> ' bash --norc --noprofile -i
+    # An empty HISTFILE: the typed commands are kept in no history file.
+    start 80 25 env PS1='shell> ' HISTFILE= bash --norc --noprofile -i
     wait_for 'shell>'
     [ -z "$log_output" ] || t pipe-pane -O -t e2e "cat >$work/output"
     shell_line "stty -g >$work/before" "$work/before"

@@ -122,7 +122,7 @@ terminal_given_back() {
 # Runs the game to a place, ends it there by a signal, and checks that it ended
 # by that signal and gave everything back.
 afterwards_shell() {
-    afterwards="echo 'game over, shell here'; PS1='shell> ' exec bash --norc --noprofile -i"
+    afterwards="echo 'game over, shell here'; PS1='shell> ' HISTFILE= exec bash --norc --noprofile -i"
 }
 signal_at() {  # SIGNAL STATUS PLACE
     afterwards_shell

@@ -3,11 +3,13 @@
 # scripts/test.sh does) and in the ordinary build only (elsewhere they would repeat themselves slowly, as they
 # build the game afresh), the Debian package, its reproducibility, a
 # packager's debhelper build, the source tarball and the builds without ALSA,
-# without the test libraries and without a separate libtinfo.
+# without the test libraries, with GoogleTest but not GoogleMock and without a
+# separate libtinfo.
 set(VORSKALA_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/package.sh)
 set(VORSKALA_PACKAGE_CASES version sound_linking metainfo)
 if(VORSKALA_PACKAGE_TESTS AND NOT VORSKALA_SANITIZE AND VORSKALA_SOUND)
-  list(APPEND VORSKALA_PACKAGE_CASES deb maintainer reproducible debhelper source no_alsa no_test_libraries portable)
+  list(APPEND VORSKALA_PACKAGE_CASES deb maintainer reproducible debhelper source no_alsa alsa_without_pkgconfig no_test_libraries gtest_only
+       portable)
 endif()
 foreach(case ${VORSKALA_PACKAGE_CASES})
   add_test(NAME package.${case}

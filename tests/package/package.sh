@@ -35,11 +35,23 @@ maintainer="$DEBFULLNAME <$DEBEMAIL>"
 unset NAME EMAIL
 
 # copy_source DEST: the source tree as it stands (what git tracks or would
-# track, changes included), without build trees.
+# track, changes included), without build trees. An unpacked release has no
+# git history: there the tree is all source but for what the scripts build
+# and install into it.
 copy_source() {
     mkdir -p "$1"
-    (cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
-        tar -xf - -C "$1"
+    if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+            tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$1"
+    else
+        tar -C "$src" --exclude='./build*' --exclude=./web/node_modules --exclude=./.cache -cf - . | tar -xf - -C "$1"
+    fi
+}
+
+# Every file and folder under a tree, with its type, mode and contents' sum.
+tree_state() {
+    (cd "$1" && find . -mindepth 1 -printf '%y %m %p\n' | sort &&
+        find . -type f -print0 | sort -z | xargs -0r sha256sum)
 }
 
 # The installed size that dpkg-gencontrol gives the files of the package DEB.
@@ -72,7 +84,7 @@ case_version() {
 case_metainfo() {
     local metainfo
     metainfo=$(dirname "$manual")/io.github.vorskala.vorskala.metainfo.xml
-    for line in '<icon type="stock">vorskala</icon>' '<content_rating type="oars-1.1">' '<summary xml:lang="fi">' \
+    for line in '<icon type="stock">io.github.vorskala.vorskala</icon>' '<content_rating type="oars-1.1">' '<summary xml:lang="fi">' \
         '<developer_name>'; do
         grep -qF -- "$line" "$metainfo" || fail "the metainfo lacks $line"
     done
@@ -102,7 +114,8 @@ case_no_alsa() {
     need cmake ninja readelf pkg-config tmux
     mkdir "$work/no-pkgconfig"
     PKG_CONFIG_LIBDIR=$work/no-pkgconfig PKG_CONFIG_PATH="" \
-        cmake -S "$src" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF >"$work/configure" 2>&1 ||
+        cmake -S "$src" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON \
+        >"$work/configure" 2>&1 ||
         { cat "$work/configure" >&2; fail "configuring without ALSA failed"; }
     expect_eq "configure lines about ALSA" 1 "$(grep -ci alsa "$work/configure")"
     grep -qx -- "-- ALSA development files not found (libasound2-dev): building a silent game" "$work/configure" ||
@@ -111,6 +124,18 @@ case_no_alsa() {
     ! needs_alsa "$work/build/vorskala" || fail "the game links ALSA"
     expect_version "the silent game" "$work/build/vorskala"
     bash "$src/tests/e2e/e2e.sh" play "$work/build/vorskala" || fail "the silent game's short game failed"
+}
+
+# Without pkg-config, ALSA's headers and library are found all the same: the
+# game is built with sound, not silent.
+case_alsa_without_pkgconfig() {
+    need cmake ninja readelf
+    [ -e /usr/include/alsa/asoundlib.h ] || skip "no ALSA development files"
+    cmake -S "$src" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+        >"$work/configure" 2>&1 || { cat "$work/configure" >&2; fail "configuring without pkg-config failed"; }
+    ! grep -qi "silent game" "$work/configure" || fail "the game is built silent: $(cat "$work/configure")"
+    cmake --build "$work/build" --target vorskala >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build failed"; }
+    needs_alsa "$work/build/vorskala" || fail "the game built without pkg-config does not link ALSA"
 }
 
 # The Debian package: lintian finds nothing, it installs into a scratch root
@@ -130,8 +155,9 @@ case_deb() {
     expect_eq "the installed size" "$(gencontrol_size "$deb")" "$(dpkg-deb -f "$deb" Installed-Size)"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
+    # Debian 13 names the sound library for its 64-bit time_t: libasound2t64.
     for lib in libasound2 libtinfo6 libstdc++6 libc6; do
-        [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+        [[ ", $depends" == *", $lib "* || ", $depends" == *", ${lib}t64 "* ]] || fail "Depends lacks $lib: $depends"
     done
 
     # Errors, warnings and overrides without a reason all fail.
@@ -147,10 +173,15 @@ case_deb() {
 ./usr/share/applications/io.github.vorskala.vorskala.desktop
 ./usr/share/doc/vorskala/changelog.gz
 ./usr/share/doc/vorskala/copyright
+./usr/share/icons/hicolor/128x128/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/128x128/apps/vorskala.png
+./usr/share/icons/hicolor/256x256/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/256x256/apps/vorskala.png
+./usr/share/icons/hicolor/48x48/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/48x48/apps/vorskala.png
+./usr/share/icons/hicolor/64x64/apps/io.github.vorskala.vorskala.png
 ./usr/share/icons/hicolor/64x64/apps/vorskala.png
+./usr/share/icons/hicolor/scalable/apps/io.github.vorskala.vorskala.svg
 ./usr/share/icons/hicolor/scalable/apps/vorskala.svg
 ./usr/share/man/man6/vorskala.6.gz
 ./usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" "$(grep -v '^./usr/share/lintian/overrides/vorskala$' <<<"$files")"
@@ -166,7 +197,12 @@ case_deb() {
         asroot=(fakeroot)
     fi
     # The libraries are the machine's (the game runs against them below), not the scratch root's.
-    dpkg_r() { "${asroot[@]}" dpkg --root="$r" --log=/dev/null --force-not-root --force-depends "$@"; }
+    # dpkg insists on finding ldconfig and start-stop-daemon, which a plain
+    # user's PATH leaves out with the rest of the system folders.
+    dpkg_r() {
+        PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" \
+            "${asroot[@]}" dpkg --root="$r" --log=/dev/null --force-not-root --force-depends "$@"
+    }
     dpkg_r --install "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --install"; }
     expect_eq "the installed package" "install ok installed $version" \
         "$(dpkg-query --admindir="$r/var/lib/dpkg" -W -f='${Status} ${Version}' vorskala)"
@@ -182,14 +218,17 @@ case_deb() {
     expect_eq "the changelog's latest entry's maintainer" "$maintainer" \
         "$(zcat "$r/usr/share/doc/vorskala/changelog.gz" | sed -n '/^ -- /{s/^ -- \(.*>\)  .*/\1/p;q}')"
     local size
+    local icon
     for size in 48 64 128 256; do
-        expect_eq "the ${size} px icon's size" "PNG image data, $size x $size" \
-            "$(file -b "$r/usr/share/icons/hicolor/${size}x$size/apps/vorskala.png" | cut -d, -f1,2)"
+        for icon in vorskala io.github.vorskala.vorskala; do
+            expect_eq "the ${size} px icon $icon's size" "PNG image data, $size x $size" \
+                "$(file -b "$r/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" | cut -d, -f1,2)"
+        done
     done
     expect_eq "the copyright file's format" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
         "$(head -n 1 "$r/usr/share/doc/vorskala/copyright")"
     local desktop=$r/usr/share/applications/io.github.vorskala.vorskala.desktop
-    for line in Exec=vorskala Terminal=true "Categories=Game;AdventureGame;" Icon=vorskala; do
+    for line in Exec=vorskala Terminal=true "Categories=Game;AdventureGame;" Icon=io.github.vorskala.vorskala; do
         grep -qx -- "$line" "$desktop" || fail "the desktop entry lacks $line"
     done
     grep -qF "<launchable type=\"desktop-id\">io.github.vorskala.vorskala.desktop</launchable>" \
@@ -252,7 +291,7 @@ CASES
 # The same source makes the same package, byte for byte, in two trees on two
 # file systems (one of them tmpfs, where directories have no size of their own).
 case_reproducible() {
-    need git dpkg dpkg-deb dpkg-shlibdeps dpkg-buildflags cmake ninja strip readelf rsvg-convert cmp
+    need dpkg dpkg-deb dpkg-shlibdeps dpkg-buildflags cmake ninja strip readelf rsvg-convert cmp
     [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || skip "/dev/shm is not tmpfs"
     [ "$(stat -f -c %T "$work")" != tmpfs ] || skip "the scratch folder is on tmpfs itself"
     local a=$work/first-tree b
@@ -279,7 +318,7 @@ case_reproducible() {
 # cut off. It builds, tests (dh_auto_test runs the suite), packages, and
 # leaves the source tree as it was.
 case_debhelper() {
-    need git dpkg-buildpackage dh dpkg-deb
+    need dpkg-buildpackage dh dpkg-deb
     # Without the network, in a namespace of its own (a user namespace too
     # where an ordinary user may not make one alone), where one can be made.
     local offline=()
@@ -299,7 +338,7 @@ Section: games
 Priority: optional
 Maintainer: $maintainer
 Build-Depends: debhelper-compat (= 13), cmake, pkg-config, libasound2-dev, libncurses-dev, librsvg2-bin,
- libgtest-dev <!nocheck>, libgmock-dev <!nocheck>, tmux <!nocheck>
+ libgtest-dev <!nocheck>, tmux <!nocheck>
 Standards-Version: 4.6.2
 Rules-Requires-Root: no
 
@@ -315,9 +354,7 @@ CONTROL
     echo '3.0 (native)' >"$tree/debian/source/format"
     cp "$src/packaging/changelog" "$tree/debian/changelog"
     cp "$src/packaging/copyright" "$tree/debian/copyright"
-    git -C "$tree" init -q
-    git -C "$tree" add -A
-    git -C "$tree" -c user.name=test -c user.email=test@example.org commit -q -m "the source as packaged"
+    tree_state "$tree" >"$work/tree-before"
     (cd "$tree" && DEB_BUILD_OPTIONS="parallel=${CMAKE_BUILD_PARALLEL_LEVEL}" "${offline[@]}" dpkg-buildpackage -us -uc -b -tc) \
         >"$work/dpkg-buildpackage.log" 2>&1 || { tail -n 150 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage failed"; }
     local deb
@@ -331,7 +368,8 @@ CONTROL
     done
     grep -Eq '[0-9]+% tests passed, 0 tests failed out of [1-9]' "$work/dpkg-buildpackage.log" ||
         fail "dh_auto_test ran no tests: $(grep -E 'tests passed|No tests' "$work/dpkg-buildpackage.log")"
-    expect_eq "what the build left in the source tree" "" "$(git -C "$tree" status --porcelain --ignored)"
+    tree_state "$tree" >"$work/tree-after"
+    diff "$work/tree-before" "$work/tree-after" >&2 || fail "the build left the source tree changed"
 }
 
 # With neither GoogleTest nor Google Benchmark, the plain build builds and
@@ -341,7 +379,7 @@ case_no_test_libraries() {
     local hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
     cmake --no-warn-unused-cli -S "$src" -B "$work/build" "${hide[@]}" >"$work/configure" 2>&1 ||
         { cat "$work/configure" >&2; fail "configuring without the test libraries failed"; }
-    grep -qx -- "-- GoogleTest not found (libgtest-dev, libgmock-dev): no tests and no benchmarks are built" "$work/configure" ||
+    grep -qx -- "-- GoogleTest not found (libgtest-dev): no tests and no benchmarks are built" "$work/configure" ||
         fail "no line says the tests are left out: $(cat "$work/configure")"
     ! grep -q "Google Benchmark" "$work/configure" || fail "benchmarks not asked for are spoken of: $(cat "$work/configure")"
     cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build failed"; }
@@ -353,6 +391,28 @@ case_no_test_libraries() {
         { cat "$work/configure" >&2; fail "configuring the benchmarks without their library failed"; }
     grep -qx -- "-- Google Benchmark not found (libbenchmark-dev): no benchmarks are built" "$work/configure" ||
         fail "no line says the benchmarks are left out: $(cat "$work/configure")"
+}
+
+# GoogleTest without GoogleMock (libgtest-dev alone): the tests configure on
+# GoogleTest only. The machine's GTest package, less its GMock targets, in a
+# prefix of its own.
+case_gtest_only() {
+    need cmake
+    local config
+    config=$(find /usr/lib /usr/local/lib -path '*/cmake/GTest/GTestConfig.cmake' 2>/dev/null | head -n 1)
+    [ -n "$config" ] || skip "no GTestConfig.cmake to copy"
+    config=$(dirname "$config")
+    local rel=${config#/usr/} prefix=$work/gtest-only
+    [[ $rel == lib*/cmake/GTest ]] || skip "GoogleTest's CMake files are not under /usr/lib"
+    mkdir -p "$prefix/$rel"
+    cp "$config"/GTest*.cmake "$prefix/$rel/"
+    ln -s /usr/include "$prefix/include"
+    local libdir=${rel%/cmake/GTest} lib
+    for lib in "/usr/$libdir"/libgtest*; do ln -s "$lib" "$prefix/$libdir/"; done
+    cmake -S "$src" -B "$work/build" -DGTest_DIR="$prefix/$rel" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+        -DVORSKALA_SOUND=OFF >"$work/configure" 2>&1 || { cat "$work/configure" >&2; fail "configuring with GoogleTest alone failed"; }
+    expect_eq "the GoogleTest found" "$prefix/$rel" "$(sed -n 's/^GTest_DIR:[A-Z]*=//p' "$work/build/CMakeCache.txt")"
+    ! grep -q "GoogleTest not found" "$work/configure" || fail "the tests were left out: $(cat "$work/configure")"
 }
 
 # Where terminfo lives in the curses library (no separate libtinfo), and
@@ -384,8 +444,10 @@ case_portable() {
 # The source tarball holds what git tracks, no build trees, and the game
 # builds from it unpacked.
 case_source() {
-    need git cmake ninja tar
-    git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || skip "not a git checkout"
+    need cmake ninja tar
+    # The release is made from the last commit: an unpacked release has none.
+    need git
+    git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || skip "not a git checkout (the source tarball is made from git's last commit)"
     local tarball
     tarball=$("$src/scripts/package.sh" --source --out "$work/out" 2>/dev/null | tail -n 1) || fail "scripts/package.sh --source failed"
     expect_eq "the tarball's file" "$work/out/vorskala-$version.tar.gz" "$tarball"

@@ -21,6 +21,7 @@
 
 #include "console/console.h"
 #include "console/posix/system_clock.h"
+#include "console/tty/messages.h"
 #include "ansi/mini_vt.h"
 
 namespace vorskala {
@@ -139,7 +140,7 @@ TEST_F(TtyTerminalTest, RefusesKeysAndDrawingOnTwoTerminals) {
     ASSERT_GE(again, 0);
     EXPECT_EQ(terminalRefusal(pty.slave(), again), "") << "the same terminal opened twice";
     close(again);
-    EXPECT_EQ(terminalRefusal(pty.slave(), other.slave()), "standard input and output must be the same terminal");
+    EXPECT_EQ(terminalRefusal(pty.slave(), other.slave()), messages().twoTerminals);
     termios before{};
     tcgetattr(pty.slave(), &before);
     TtyTerminal t(pty.slave(), other.slave(), clock, kPlain);
@@ -334,7 +335,7 @@ TEST_F(TtyTerminalSignals, ResizeRepaintsOrAsksForALargerWindow) {
     pty.forget();
     EXPECT_EQ(t.nextKey(clock.now()), std::nullopt);
     EXPECT_TRUE(t.tooSmall());
-    EXPECT_NE(pty.readUntil("larger").find("60 x 20"), std::string::npos);
+    EXPECT_NE(pty.readUntil("60 x 20").find("60 x 20"), std::string::npos);
     auto writes = t.writes();
     s.printLine("more");
     t.present(s);
@@ -349,6 +350,41 @@ TEST_F(TtyTerminalSignals, ResizeRepaintsOrAsksForALargerWindow) {
     // The whole frame: it ends by showing the cursor at the prompt.
     vt.feed(pty.readUntil("\x1b[?25h"));
     EXPECT_EQ(vt.differenceFrom(s), "") << "the game as it is now, drawn in full";
+}
+
+// A window too small at the start is asked once to grow to fit, each side
+// only as far as the game needs; one that fits is never asked.
+TEST_F(TtyTerminalTest, AWindowTooSmallAtTheStartIsAskedToGrow) {
+    const struct {
+        int cols, rows;
+        const char* request;
+    } cases[] = {
+        {80, 24, "\x1b[8;25;80t"},
+        {60, 20, "\x1b[8;25;80t"},
+        {120, 10, "\x1b[8;25;120t"},
+        {40, 50, "\x1b[8;50;80t"},
+        {80, 25, nullptr},
+        {132, 43, nullptr},
+    };
+    for (const auto& c : cases) {
+        Pty p;
+        ASSERT_TRUE(p.ok());
+        p.resize(c.cols, c.rows);
+        TtyTerminal t(p.slave(), p.slave(), clock, kPlain);
+        t.start();
+        Screen s;
+        t.present(s);
+        t.restore();
+        // Everything up to the last thing restore() writes.
+        const std::string out = p.readUntil("\x1b[?1036r");
+        ASSERT_NE(out.find("\x1b[?1036r"), std::string::npos);
+        if (c.request) {
+            EXPECT_NE(out.find(c.request), std::string::npos) << c.cols << " x " << c.rows;
+            EXPECT_EQ(out.find("\x1b[8;"), out.rfind("\x1b[8;")) << "asked once";
+        } else {
+            EXPECT_EQ(out.find("\x1b[8;"), std::string::npos) << c.cols << " x " << c.rows;
+        }
+    }
 }
 
 TEST_F(TtyTerminalSignals, TerminationEndsTheWaitAndRestoresEverything) {

@@ -3,8 +3,9 @@
 // playwright-core, and drives the page with real key events (engines.mjs
 // drives Firefox and WebKit too).
 import {execFileSync} from 'node:child_process';
-import {existsSync, readFileSync, statSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
 import {extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {after, before} from 'node:test';
@@ -190,12 +191,16 @@ export async function enter(page, line, text, options) {
 export class TerminalEdition {
   constructor(bin) {
     this.sock = `vorskala-web-${process.pid}`;
+    // The server's socket in a folder of its own: a tmux-UID folder in /tmp
+    // left by another user or run is refused.
+    this.dir = mkdtempSync(join(tmpdir(), 'vorskala-tmux-'));
     this.tmux(['new-session', '-d', '-s', 'g', '-x', '80', '-y', '25', `exec ${bin}`]);
   }
 
   tmux(args) {
     return execFileSync('tmux', ['-L', this.sock, '-f', '/dev/null', ...args],
-                        {encoding: 'utf8', env: {...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', TMUX: ''}});
+                        {encoding: 'utf8',
+                         env: {...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', TMUX: '', TMUX_TMPDIR: this.dir}});
   }
 
   rows() { return this.tmux(['capture-pane', '-p', '-t', 'g']).replace(/\n$/, '').split('\n'); }
@@ -215,6 +220,7 @@ export class TerminalEdition {
     try {
       this.tmux(['kill-server']);
     } catch { /* already gone */ }
+    rmSync(this.dir, {recursive: true, force: true});
   }
 }
 

@@ -1,0 +1,107 @@
+#include "console/tty/messages.h"
+
+#include <iconv.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vorskala {
+
+namespace {
+
+constexpr Messages kEnglish{
+    "usage: vorskala [--help | --version]\n",
+    "\n"
+    "A Finnish-language text adventure for the colour text console. Type your\n"
+    "name, then the keywords each screen offers, each followed by Enter. A key\n"
+    "press cuts a pause short; Ctrl+C at a prompt ends the game.\n"
+    "\n"
+    "Needs a UTF-8 colour terminal of at least 80 columns and 25 rows.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n",
+    "unexpected argument",
+    "this terminal (TERM=dumb) cannot place the cursor or show colours; run the game in a colour terminal",
+    "standard input and output must be a terminal",
+    "standard input and output must be the same terminal",
+    "the locale's character set is ",
+    ", but the game draws in UTF-8; run it with a UTF-8 locale in a UTF-8 terminal "
+    "(for example LC_ALL=C.UTF-8 vorskala)",
+    "VORSKALA needs a window of at least 80 x 25 characters; this one is ",
+    ". Please make the window larger: the game goes on when it fits.",
+};
+
+constexpr Messages kFinnish{
+    "käyttö: vorskala [--help | --version]\n",
+    "\n"
+    "Suomenkielinen tekstiseikkailu värilliselle tekstikonsolille. Kirjoita\n"
+    "nimesi ja sitten avainsanat, joita kukin ruutu tarjoaa, ja paina Enteriä\n"
+    "jokaisen perään. Näppäimen painallus lyhentää tauon; Ctrl+C kehotteessa\n"
+    "lopettaa pelin.\n"
+    "\n"
+    "Tarvitsee UTF-8-väripäätteen, jossa on vähintään 80 saraketta ja 25 riviä.\n"
+    "\n"
+    "  --help     näytä tämä ohje ja lopeta\n"
+    "  --version  näytä versio ja lopeta\n",
+    "odottamaton argumentti",
+    "tämä pääte (TERM=dumb) ei osaa siirtää kohdistinta eikä näyttää värejä; käynnistä peli väripäätteessä",
+    "vakiosyötteen ja vakiotulosteen on oltava pääte",
+    "vakiosyötteen ja vakiotulosteen on oltava sama pääte",
+    "kieliasetuksen merkistö on ",
+    ", mutta peli piirtää UTF-8:na; käynnistä se UTF-8-kieliasetuksella UTF-8-päätteessä "
+    "(esimerkiksi LC_ALL=C.UTF-8 vorskala)",
+    "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on ",
+    ". Suurenna ikkunaa: peli jatkuu, kun se mahtuu.",
+};
+
+bool named(const char* value) { return value != nullptr && *value != '\0'; }
+
+// UTF-8 text in another character set; false where a character has no place
+// in it or the character set is unknown.
+bool convert(const std::string& utf8, const char* codeset, std::string& out) {
+    iconv_t cd = iconv_open(codeset, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = utf8;
+    out.assign(in.size() * 4 + 16, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size(), room = out.size();
+    const bool ok = iconv(cd, &from, &left, &to, &room) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &to, &room) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    out.resize(out.size() - room);
+    return ok;
+}
+
+}  // namespace
+
+Language messageLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    const char* chosen = named(lcAll) ? lcAll : named(lcMessages) ? lcMessages : lang;
+    if (!named(chosen) || std::strncmp(chosen, "fi", 2) != 0) return Language::english;
+    const char after = chosen[2];
+    return after == '\0' || after == '_' || after == '.' || after == '@' ? Language::finnish : Language::english;
+}
+
+Language messageLanguage() {
+    return messageLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+std::string Messages::charset(std::string_view name) const {
+    return std::string(charsetBefore) + std::string(name) + std::string(charsetAfter);
+}
+
+std::string Messages::tooSmall(int cols, int rows) const {
+    return std::string(tooSmallBefore) + std::to_string(cols) + " x " + std::to_string(rows) + std::string(tooSmallAfter);
+}
+
+const Messages& messages(Language language) { return language == Language::finnish ? kFinnish : kEnglish; }
+
+const Messages& messages() { return messages(messageLanguage()); }
+
+std::string charsetRefusal(const Messages& m, const char* codeset) {
+    std::string out;
+    if (convert(m.charset(codeset), codeset, out)) return out;
+    return kEnglish.charset(codeset);
+}
+
+}  // namespace vorskala

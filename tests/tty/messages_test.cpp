@@ -1,0 +1,75 @@
+// The language of the program's own messages, chosen from the locale's
+// variables, and the refusal of a character set other than UTF-8 in it.
+#include "console/tty/messages.h"
+
+#include <gtest/gtest.h>
+
+namespace vorskala {
+namespace {
+
+TEST(Messages, LanguageFollowsTheFirstLocaleVariableSet) {
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        Language language;
+    } cases[] = {
+        {nullptr, nullptr, "fi_FI.UTF-8", Language::finnish},
+        {nullptr, nullptr, "fi", Language::finnish},
+        {nullptr, nullptr, "fi_FI@euro", Language::finnish},
+        {nullptr, nullptr, "fi.UTF-8", Language::finnish},
+        {nullptr, nullptr, "en_GB.UTF-8", Language::english},
+        {nullptr, nullptr, "C.UTF-8", Language::english},
+        {nullptr, nullptr, "fil_PH.UTF-8", Language::english},  // Filipino
+        {nullptr, nullptr, nullptr, Language::english},
+        {nullptr, "fi_FI.UTF-8", "en_US.UTF-8", Language::finnish},  // LC_MESSAGES before LANG
+        {nullptr, "C", "fi_FI.UTF-8", Language::english},
+        {"C.UTF-8", "fi_FI.UTF-8", "fi_FI.UTF-8", Language::english},  // LC_ALL before both
+        {"fi_FI.UTF-8", "C", "C", Language::finnish},
+        {"", "", "fi_FI.UTF-8", Language::finnish},  // set but empty counts as not set
+        {"", "sv_FI.UTF-8", "fi_FI.UTF-8", Language::english},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageLanguage(c.lcAll, c.lcMessages, c.lang), c.language)
+            << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-") << " / "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
+TEST(Messages, TheTwoLanguagesSayTheSameThings) {
+    const Messages& en = messages(Language::english);
+    const Messages& fi = messages(Language::finnish);
+    EXPECT_EQ(en.usage, "usage: vorskala [--help | --version]\n");
+    EXPECT_EQ(fi.usage, "käyttö: vorskala [--help | --version]\n");
+    for (const Messages* m : {&en, &fi}) {
+        EXPECT_NE(m->help.find("--help"), std::string_view::npos);
+        EXPECT_NE(m->help.find("--version"), std::string_view::npos);
+        EXPECT_NE(m->dumbTerminal.find("TERM=dumb"), std::string_view::npos);
+        EXPECT_NE(m->tooSmall(60, 20).find("80 x 25"), std::string::npos);
+        EXPECT_NE(m->tooSmall(60, 20).find("60 x 20"), std::string::npos);
+        EXPECT_NE(m->charset("ISO-8859-1").find("ISO-8859-1"), std::string::npos);
+    }
+    EXPECT_EQ(en.tooSmall(60, 20),
+              "VORSKALA needs a window of at least 80 x 25 characters; this one is 60 x 20. Please make the "
+              "window larger: the game goes on when it fits.");
+    EXPECT_EQ(fi.tooSmall(80, 24),
+              "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on 80 x 24. Suurenna ikkunaa: peli "
+              "jatkuu, kun se mahtuu.");
+}
+
+TEST(Messages, CharsetRefusalIsWrittenInThatCharset) {
+    const Messages& fi = messages(Language::finnish);
+    // Latin-1 has the Finnish letters: "merkistö" with ö as the byte F6.
+    const std::string latin1 = charsetRefusal(fi, "ISO-8859-1");
+    EXPECT_NE(latin1.find("merkist\xF6 on ISO-8859-1"), std::string::npos) << latin1;
+    EXPECT_EQ(latin1.find("\xC3\xB6"), std::string::npos) << "no UTF-8 left in it";
+    // Where the letters have no place, or the character set is unknown: English.
+    const std::string english = messages(Language::english).charset("ANSI_X3.4-1968");
+    EXPECT_EQ(charsetRefusal(fi, "ANSI_X3.4-1968"), english);
+    EXPECT_EQ(charsetRefusal(fi, "NO-SUCH-CHARSET"), messages(Language::english).charset("NO-SUCH-CHARSET"));
+    EXPECT_EQ(charsetRefusal(messages(Language::english), "ISO-8859-1"),
+              messages(Language::english).charset("ISO-8859-1"));
+}
+
+}  // namespace
+}  // namespace vorskala
