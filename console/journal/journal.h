@@ -131,9 +131,11 @@ std::string encodeJournal(const Journal& journal);
 
 // An edition's real clock, shifted so that it reads game time: the real
 // terminal and speaker take this one, so their deadlines are the game's.
+// It reads 0 when made: make it before anything reads it, as every run's
+// clock starts at 0.
 class ShiftedClock : public Clock {
 public:
-    explicit ShiftedClock(const Clock& base) : base_(base) {}
+    explicit ShiftedClock(const Clock& base) : base_(base) { continueFrom(0); }
     Nanos now() const override { return base_.now() + shift_.load(std::memory_order_relaxed); }
     TimeOfDay timeOfDay() const override { return base_.timeOfDay(); }
     // From now on now() reads `t` at this moment.
