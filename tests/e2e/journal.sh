@@ -236,10 +236,13 @@ case_replay() {
     game_args=(--replay "$work/run")
     again
     wait_for "Anna nimesi:"
-    # A pause holds the name prompt.
+    # Space holds the replay on the screen it has come to, and lets it go on.
     t send-keys -t e2e " "
+    sleep 0.5
+    local held
+    held=$(screen)
     sleep 3
-    shows "Anna nimesi:" || fail "the replay went on while paused"
+    expect_eq "the screen while paused" "$held" "$(screen)"
     t send-keys -t e2e " "
     for _ in 1 2 3 4 5 6; do t send-keys -t e2e "+"; done
     wait_for "sinulla on  43 MK" 30
