@@ -163,7 +163,15 @@ std::string Runs::prepare() {
     std::string unusable = prepareStateFolder(folder_);
     const std::string path = folder_ + kJournalName;
     std::optional<std::string> bytes;
-    if (unusable.empty()) bytes = readJournalFile(path, true, error);
+    bool inUse = false;
+    if (unusable.empty()) bytes = readJournalFile(path, true, error, &inUse);
+    if (inUse) {
+        // Its game is being played: it is no interrupted run, and this game
+        // must not replace it.
+        if (options_.continueRun) return "the run is being played in another terminal";
+        std::fputs("vorskala: another game of yours is being played and kept; this one is not kept\n", stderr);
+        return {};
+    }
     std::string why = !unusable.empty() ? unusable : error;
     if (bytes && why.empty()) {
         try {
@@ -188,6 +196,7 @@ std::string Runs::prepare() {
         std::fputs("vorskala: an interrupted run can be continued with: vorskala --continue\n", stderr);
     journal_ = FileSink::open(folder_ + kNewJournalName, FileSink::Mode::newJournal, error);
     replacing_ = journal_ != nullptr;
+    if (!journal_) std::fprintf(stderr, "vorskala: this game is not kept (%s)\n", error.c_str());
     return {};
 }
 

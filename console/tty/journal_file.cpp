@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,8 +39,9 @@ std::string prepareStateFolder(const std::string& folder) {
     return {};
 }
 
-std::optional<std::string> readJournalFile(const std::string& path, bool own, std::string& error) {
+std::optional<std::string> readJournalFile(const std::string& path, bool own, std::string& error, bool* inUse) {
     error.clear();
+    if (inUse) *inUse = false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (own ? O_NOFOLLOW : 0));
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
@@ -54,6 +56,8 @@ std::optional<std::string> readJournalFile(const std::string& path, bool own, st
         error = path + " is not a file";
     } else if (own && (st.st_uid != geteuid() || st.st_nlink != 1)) {
         error = path + " is not this user's journal";
+    } else if (inUse && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        *inUse = true;
     } else {
         char buffer[65536];
         for (;;) {
@@ -75,11 +79,8 @@ std::optional<std::string> readJournalFile(const std::string& path, bool own, st
 
 std::unique_ptr<FileSink> FileSink::open(const std::string& path, Mode mode, std::string& error) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
-    switch (mode) {
-        case Mode::journal: flags |= O_APPEND | O_NOFOLLOW; break;
-        case Mode::newJournal: flags |= O_APPEND | O_NOFOLLOW | O_TRUNC; break;
-        case Mode::recording: flags |= O_TRUNC; break;
-    }
+    // A journal is emptied only once it is known to be no other game's.
+    flags |= mode == Mode::recording ? O_TRUNC : O_APPEND | O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
         error = errno == ELOOP ? path + " is a link" : reason(path);
@@ -90,6 +91,16 @@ std::unique_ptr<FileSink> FileSink::open(const std::string& path, Mode mode, std
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
             ::close(fd);
             error = path + " is not this user's journal";
+            return nullptr;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            error = "a game in another terminal keeps it";
+            return nullptr;
+        }
+        if (mode == Mode::newJournal && ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            error = reason(path);
             return nullptr;
         }
     }

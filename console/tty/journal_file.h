@@ -27,15 +27,19 @@ std::string prepareStateFolder(const std::string& folder);
 // Reads a journal of at most kMaxJournalBytes (and one byte more, so a
 // longer one is refused as such). `own`: the file must be a regular file of
 // this user's, not a link. nullopt with `error` empty: there is no such file.
-std::optional<std::string> readJournalFile(const std::string& path, bool own, std::string& error);
+// A journal a running game keeps (it holds a lock on it) sets `inUse`.
+std::optional<std::string> readJournalFile(const std::string& path, bool own, std::string& error,
+                                           bool* inUse = nullptr);
 
 // A file that takes bytes: each append is written whole at once (a write
 // that fails stops the writing, and the game plays on without it).
 class FileSink : public ByteSink {
 public:
     enum class Mode {
-        journal,    // 0600, never through a link, appended to where it exists
-        newJournal, // the same, emptied first
+        // 0600, never through a link, appended to where it exists; locked
+        // for as long as it is open (a journal in use elsewhere is refused).
+        journal,
+        newJournal,  // the same, emptied first
         recording,  // a path the player names: 0600 for a new file, emptied
     };
     static std::unique_ptr<FileSink> open(const std::string& path, Mode mode, std::string& error);

@@ -179,6 +179,36 @@ case_damaged() {
     poll_until 5 "the new journal" test -s "$journal"
 }
 
+# Two games of one user at once: the one kept is not continued, nor replaced,
+# by the other, which plays without a journal.
+case_two_games() {
+    wrapped 80 25
+    to_yard
+    local other
+    for other in continue plain; do
+        local args=""
+        [ $other = continue ] && args=--continue
+        t new-session -d -s "$other" -x 80 -y 25 \
+            "bash -c '\"$bin\" $args 2>\"$work/$other.err\"; echo \$? >\"$work/$other.status\"; exec sleep 60'"
+    done
+    wait_file "$work/continue.status"
+    expect_eq "--continue beside the game kept" 1 "$(cat "$work/continue.status")"
+    expect_eq "its refusal" "vorskala: the run is being played in another terminal" "$(cat "$work/continue.err")"
+    poll_until 10 "the other game's prompt" eval 't capture-pane -p -t plain | grep -qF "Anna nimesi:"'
+    expect_eq "the other game's note" "vorskala: another game of yours is being played and kept; this one is not kept" \
+        "$(cat "$work/plain.err")"
+    t send-keys -t plain C-c
+    wait_file "$work/plain.status"
+    [ ! -e "$journal.new" ] || fail "the other game left a journal"
+    # The first game goes on with its journal.
+    buy_battery
+    kill -KILL "$(game_pid)"
+    ended_with 137
+    game_args=(--continue)
+    again
+    wait_for "sinulla on  43 MK"
+}
+
 # The recording: plays as usual; the asciicast's output through a terminal
 # (tmux) ends on the game's last screen, at the end of a game and after a
 # hang-up alike.
