@@ -276,7 +276,11 @@ JournalSession::JournalSession(Terminal& real, ShiftedClock& live, ByteSink* sin
 
 void JournalSession::load(std::string_view bytes) {
     Journal j = readJournal(bytes, version_);
-    if (j.finished()) throw JournalError("the journal's game has ended");
+    if (j.finished()) {
+        // A game that ended can be watched, not continued.
+        if (!options_.replayOnly) throw JournalError("the journal's game has ended");
+        j.records.pop_back();
+    }
     replay_ = std::move(j.records);
     next_ = 0;
     recordCount_ = replay_.size();

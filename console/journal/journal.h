@@ -179,7 +179,8 @@ public:
 
     // Replays `bytes` first (the header included): the bytes the sink holds
     // already, which it goes on from. Throws JournalError (before anything
-    // is played) for a journal that cannot be read or whose game has ended.
+    // is played) for a journal that cannot be read, or whose game has ended
+    // unless the replay is read-only.
     void load(std::string_view bytes);
 
     Terminal& terminal() { return terminal_; }
