@@ -13,7 +13,7 @@
 //
 // How an edition wires it:
 //
-//   ShiftedClock live(systemClock);          // the real clock, in game time
+//   ShiftedClock live(systemClock);          // the real clock, reading 0 now
 //   RealTerminal terminal(..., live);        // the edition's terminal and
 //   RealSpeaker speaker(live);               //   speaker read `live`
 //   JournalSession session(terminal, live, sink, version);
@@ -21,7 +21,11 @@
 //   JournalSpeaker sound(session, speaker);  // silent while replaying
 //   Console console(session.terminal(), session.clock(), sound);
 //   playGame(console);                       // ends by ProgramEnd
-//   if (session.finishedByGame()) session.finish();
+//   // status 0 and no hang-up: the game ended itself, not to be continued
+//   if (end.status == 0 && session.finishedByGame()) session.finish();
+//
+// A recording: a CastTerminal between the session and the real terminal,
+// timed by session.clock() (see asciicast.h).
 //
 // `load` takes the bytes the sink already holds: the sink goes on appending
 // to them. Every screen the game waits on is checked against the digest the
