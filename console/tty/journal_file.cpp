@@ -73,7 +73,7 @@ std::optional<std::string> readJournalFile(const std::string& path, bool own, st
         }
     }
     ::close(fd);
-    if (!error.empty()) return std::nullopt;
+    if (!error.empty() || (inUse && *inUse)) return std::nullopt;
     return bytes;
 }
 
