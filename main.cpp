@@ -19,6 +19,7 @@
 #include "console/tty/tty_terminal.h"
 #include "core/scene.h"
 #include "core/scenes.h"
+#include "main_runs.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ bool charsetRefused(std::string& name) {
 int main(int argc, char** argv) {
     using namespace vorskala;
     const Messages& text = messages();
+    RunOptions runOptions;
+    if (std::string error; !takeRunOptions(argc, argv, runOptions, error)) {
+        std::fprintf(stderr, "vorskala: %s\n%s", error.c_str(), std::string(text.usage).c_str());
+        return 2;
+    }
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
@@ -66,7 +72,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    SystemClock clock;
+    Runs runs(runOptions, VORSKALA_VERSION);
+    if (std::string refusal = runs.prepare(); !refusal.empty()) {
+        std::fprintf(stderr, "vorskala: %s\n", refusal.c_str());
+        return 1;
+    }
+
+    SystemClock system;
+    // The game's clock: a continued run goes on from its journal's time.
+    ShiftedClock clock(system);
     // The speaker outlives the terminal's hold: it is shut down only once the
     // terminal is back and an ending signal has ended the program.
     std::unique_ptr<SystemSpeaker> speaker;
@@ -83,10 +97,10 @@ int main(int argc, char** argv) {
     GameEnd end = playToEnd([&] {
         speaker = makeSystemSpeaker(clock);
         terminal.start();
-        Console console(terminal, clock, *speaker);
-        playGame(console);
+        runs.play(terminal, clock, *speaker);
     });
     terminal.restore();
+    runs.finish();
     if (!end.failure.empty()) std::fprintf(stderr, "%s\n", end.failure.c_str());
     if (int sig = terminal.endingSignal()) {
         // End the way the signal would have ended us, now that the terminal is back.

@@ -10,7 +10,7 @@ namespace vorskala {
 namespace {
 
 constexpr Messages kEnglish{
-    "usage: vorskala [--help | --version]\n",
+    "usage: vorskala [--continue] [--record FILE.cast] | --replay FILE [--record FILE.cast] | --help | --version\n",
     "\n"
     "A Finnish-language text adventure for the colour text console. Type your\n"
     "name, then the keywords each screen offers, each followed by Enter. A key\n"
@@ -18,8 +18,19 @@ constexpr Messages kEnglish{
     "\n"
     "Needs a UTF-8 colour terminal of at least 80 columns and 25 rows.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n",
+    "Every game is kept as it plays in $XDG_STATE_HOME/vorskala/journal\n"
+    "(~/.local/state/vorskala/journal by default). A game cut off by a closed\n"
+    "window, a dropped connection, a crash or a kill is taken up again where it\n"
+    "stood, pauses included, with --continue; a game that ended is not kept. A\n"
+    "new game replaces an interrupted one once its first line is typed.\n"
+    "\n"
+    "  --continue          continue the interrupted game\n"
+    "  --record FILE.cast  play as usual and record the session in FILE.cast\n"
+    "                      (asciicast v2, written as it plays)\n"
+    "  --replay FILE       play a journal back: space pauses, + and - change\n"
+    "                      the speed, q quits\n"
+    "  --help              show this text and exit\n"
+    "  --version           show the version and exit\n",
     "unexpected argument",
     "this terminal (TERM=dumb) cannot place the cursor or show colours; run the game in a colour terminal",
     "standard input and output must be a terminal",
@@ -32,7 +43,8 @@ constexpr Messages kEnglish{
 };
 
 constexpr Messages kFinnish{
-    "käyttö: vorskala [--help | --version]\n",
+    "käyttö: vorskala [--continue] [--record TIEDOSTO.cast] | --replay TIEDOSTO [--record TIEDOSTO.cast]"
+    " | --help | --version\n",
     "\n"
     "Suomenkielinen tekstiseikkailu värilliselle tekstikonsolille. Kirjoita\n"
     "nimesi ja sitten avainsanat, joita kukin ruutu tarjoaa, ja paina Enteriä\n"
@@ -41,8 +53,20 @@ constexpr Messages kFinnish{
     "\n"
     "Tarvitsee UTF-8-väripäätteen, jossa on vähintään 80 saraketta ja 25 riviä.\n"
     "\n"
-    "  --help     näytä tämä ohje ja lopeta\n"
-    "  --version  näytä versio ja lopeta\n",
+    "Jokainen peli tallentuu pelatessa tiedostoon $XDG_STATE_HOME/vorskala/journal\n"
+    "(oletuksena ~/.local/state/vorskala/journal). Suljetun ikkunan, katkenneen\n"
+    "yhteyden, kaatumisen tai tapon keskeyttämä peli jatkuu valitsimella\n"
+    "--continue siitä, mihin se jäi, tauot mukaan lukien; päättynyttä peliä ei\n"
+    "säilytetä. Uusi peli korvaa keskeytyneen, kun sen ensimmäinen rivi on\n"
+    "kirjoitettu.\n"
+    "\n"
+    "  --continue              jatka keskeytynyttä peliä\n"
+    "  --record TIEDOSTO.cast  pelaa tavalliseen tapaan ja tallenna istunto\n"
+    "                          tiedostoon (asciicast v2, kirjoitetaan pelatessa)\n"
+    "  --replay TIEDOSTO       toista tallennettu peli: välilyönti pysäyttää,\n"
+    "                          + ja - muuttavat nopeutta, q lopettaa\n"
+    "  --help                  näytä tämä ohje ja lopeta\n"
+    "  --version               näytä versio ja lopeta\n",
     "odottamaton argumentti",
     "tämä pääte (TERM=dumb) ei osaa siirtää kohdistinta eikä näyttää värejä; käynnistä peli väripäätteessä",
     "vakiosyötteen ja vakiotulosteen on oltava pääte",

@@ -207,10 +207,10 @@ case_options() {
         # shellcheck disable=SC2086
         expect_eq "--help's first line with $vars" "$want" "$(env -u LC_ALL -u LC_MESSAGES -u LANG $vars "$bin" --help | head -n 1)"
     done <<'CASES'
-LANG=fi_FI.UTF-8|käyttö: vorskala [--help | --version]
-LC_MESSAGES=fi_FI.UTF-8 LANG=en_GB.UTF-8|käyttö: vorskala [--help | --version]
-LC_ALL=C.UTF-8 LANG=fi_FI.UTF-8|usage: vorskala [--help | --version]
-LANG=sv_FI.UTF-8|usage: vorskala [--help | --version]
+LANG=fi_FI.UTF-8|käyttö: vorskala [--continue] [--record TIEDOSTO.cast] | --replay TIEDOSTO [--record TIEDOSTO.cast] | --help | --version
+LC_MESSAGES=fi_FI.UTF-8 LANG=en_GB.UTF-8|käyttö: vorskala [--continue] [--record TIEDOSTO.cast] | --replay TIEDOSTO [--record TIEDOSTO.cast] | --help | --version
+LC_ALL=C.UTF-8 LANG=fi_FI.UTF-8|usage: vorskala [--continue] [--record FILE.cast] | --replay FILE [--record FILE.cast] | --help | --version
+LANG=sv_FI.UTF-8|usage: vorskala [--continue] [--record FILE.cast] | --replay FILE [--record FILE.cast] | --help | --version
 CASES
     status=0
     LC_ALL=fi_FI.UTF-8 "$bin" --bogus >"$work/out" 2>"$work/err" || status=$?

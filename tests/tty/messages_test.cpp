@@ -39,11 +39,11 @@ TEST(Messages, LanguageFollowsTheFirstLocaleVariableSet) {
 TEST(Messages, TheTwoLanguagesSayTheSameThings) {
     const Messages& en = messages(Language::english);
     const Messages& fi = messages(Language::finnish);
-    EXPECT_EQ(en.usage, "usage: vorskala [--help | --version]\n");
-    EXPECT_EQ(fi.usage, "käyttö: vorskala [--help | --version]\n");
+    EXPECT_EQ(en.usage, "usage: vorskala [--continue] [--record FILE.cast] | --replay FILE [--record FILE.cast] | --help | --version\n");
+    EXPECT_EQ(fi.usage, "käyttö: vorskala [--continue] [--record TIEDOSTO.cast] | --replay TIEDOSTO [--record TIEDOSTO.cast] | --help | --version\n");
     for (const Messages* m : {&en, &fi}) {
-        EXPECT_NE(m->help.find("--help"), std::string_view::npos);
-        EXPECT_NE(m->help.find("--version"), std::string_view::npos);
+        for (const char* option : {"--continue", "--record", "--replay", "--help", "--version"})
+            EXPECT_NE(m->help.find(option), std::string_view::npos) << option;
         EXPECT_NE(m->dumbTerminal.find("TERM=dumb"), std::string_view::npos);
         EXPECT_NE(m->tooSmall(60, 20).find("80 x 25"), std::string::npos);
         EXPECT_NE(m->tooSmall(60, 20).find("60 x 20"), std::string::npos);
