@@ -10,12 +10,16 @@
 //   the prompt left waiting     from 1 s after the cursor settled, --window s
 //   the tab hidden              another tab in front of it, --window s
 //   the intro's 20-second pause from 1 s into it, 18 s
+//   a bare element              an 8 x 2 px box on a black page, shown and
+//                               hidden at the cursor's rate, --window s: what
+//                               the engine spends on a change of nothing else
 //
 // and prints each figure's median and range over --repeat runs, as a share
 // of one core over about:blank, with about:blank's own. Chromium runs
 // without the automation switches that keep hidden pages at full speed.
 //
 //   node web/bench/waiting.mjs [--repeat N] [--window S] [--slow S] [chromium firefox webkit]
+import {createServer} from 'node:http';
 import {ENGINES, launchEngine, missing, pressUntil, typeLine, waitForText, waitUntil} from '../tests/engines.mjs';
 import {requireSite, serve} from '../tests/lib.mjs';
 import {coreShare, memory, threadTimes} from './threads.mjs';
@@ -84,6 +88,21 @@ const tabs = {
   },
 };
 
+const STEP = 457 / 4;  // ms: a flip of the cursor
+const BARE_PAGE = (
+  '<!doctype html><body style="margin:0;background:#000"><div id="c" style="position:absolute;left:100px;' +
+  'top:100px;width:8px;height:2px;background:#aaa"></div><script>const c = document.getElementById("c");' +
+  `const tick = () => { c.hidden = !c.hidden; setTimeout(tick, ${STEP} - performance.now() % ${STEP} + 1); };` +
+  'tick();</script>');
+// Served from a server of its own (WebKit's driver does not run a data: page's script).
+const bareServer = createServer((req, res) => {
+  res.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+  res.end(BARE_PAGE);
+});
+await new Promise((ok) => bareServer.listen(0, '127.0.0.1', ok));
+const BARE = `http://127.0.0.1:${bareServer.address().port}/`;
+const perChange = (xs) => `${(median(xs) * 1000 / (1000 / STEP)).toFixed(2)} ms`;
+
 const table = [];
 for (const name of engines) {
   if (missing(name)) {
@@ -93,8 +112,8 @@ for (const name of engines) {
   const server = await serve();
   const engine = await launchEngine(name, {asPlayer: true});
   const url = `${server.url}?measure`;
-  const f = {blank: [], slow: [], settled: [], hidden: [], pause: [], memBlank: [], memGame: []};
-  const over = {slow: [], settled: [], hidden: [], pause: []};
+  const f = {blank: [], slow: [], settled: [], hidden: [], pause: [], bare: [], memBlank: [], memGame: []};
+  const over = {slow: [], settled: [], hidden: [], pause: [], bare: []};
   let hiddenState = null, pauseEnded = false;
   try {
     for (let r = 0; r < REPEAT; ++r) {
@@ -138,23 +157,32 @@ for (const name of engines) {
       await sleep(1000);
       f.pause.push(await cpu(PAUSE));
       pauseEnded ||= !(await engine.evaluate(() => window.vorskala.rows().join('\n'))).includes('Heräsit puhelimen');
+      await engine.open(BARE);
+      await sleep(2000);
+      f.bare.push(await cpu(WINDOW));
       for (const k of Object.keys(over)) over[k].push(f[k][r] - blank);
       console.error(`${name} run ${r + 1}: about:blank ${pct(blank)}, slow player ${pct(f.slow[r])}, ` +
-                    `settled ${pct(f.settled[r])}, hidden ${pct(f.hidden[r])} (${hiddenState}), pause ${pct(f.pause[r])}`);
+                    `settled ${pct(f.settled[r])}, hidden ${pct(f.hidden[r])} (${hiddenState}), pause ${pct(f.pause[r])}, ` +
+                    `bare element ${pct(f.bare[r])}`);
     }
   } finally {
     await engine.close();
     await server.close();
   }
-  table.push([engine.version, span(f.blank), span(over.slow), span(over.settled),
+  table.push([engine.version, span(f.blank), `${span(over.slow)}: ${perChange(over.slow)} a flip`,
+              span(over.settled),
               `${span(over.hidden)}${hiddenState === 'hidden' ? '' : ` (the page saw itself ${hiddenState})`}`,
               `${span(over.pause)}${pauseEnded ? ' (the pause ended early!)' : ''}`,
+              `${span(over.bare)}: ${perChange(over.bare)} a flip`,
               `${spanMb(f.memGame.map((m, i) => m - f.memBlank[i]))} (about:blank ${spanMb(f.memBlank)})`]);
   console.error(table[table.length - 1].join(' | '));
 }
 
+bareServer.close();
+bareServer.closeAllConnections();
+
 console.log(`| engine (${REPEAT} runs: median, range) | about:blank (${WINDOW} s) | over it: a slow player (${SLOW} s) | ` +
             `the prompt left waiting (${WINDOW} s) | the tab hidden (${WINDOW} s) | the 20-s pause (${PAUSE} s) | ` +
-            'memory (PSS) over about:blank |');
-console.log('| --- | --- | --- | --- | --- | --- | --- |');
+            `a bare element at the cursor's rate (${WINDOW} s) | memory (PSS) over about:blank |`);
+console.log('| --- | --- | --- | --- | --- | --- | --- | --- |');
 for (const r of table) console.log(`| ${r.join(' | ')} |`);
