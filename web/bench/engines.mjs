@@ -1,7 +1,10 @@
-// Each engine's figures: its version, navigation to the name prompt drawn,
-// key event to the cell drawn, and the bytes the server sends for a first
-// visit (the page, then the service worker's copy of the site) and for a
-// later one (served from that copy). Runs the built site (scripts/web.sh)
+// Each engine's figures: its version, navigation to the name prompt drawn
+// on a cold load (an origin the browser has never seen: nothing cached, no
+// worker) and on a later one (served by the service worker), key event to
+// the cell drawn, and the bytes the server sends for a first visit (the
+// page, then the service worker's copy of the site) and for a later one
+// (served from that copy): the bodies, and everything on the wire (status
+// lines and headers too). Runs the built site (scripts/web.sh)
 // from 127.0.0.1 through web/tests/engines.mjs; prints a table for docs/.
 //
 // With --validators the server sends ETags and answers 304 to a request
@@ -51,21 +54,36 @@ for (const name of engines) {
       return !!latest && !!navigator.serviceWorker.controller;
     }, null, {timeout: 20000, every: 100});
     await new Promise((ok) => setTimeout(ok, 500));
-    const first = sent(server.log, 0);
+    const first = sent(server.log, 0), firstWire = server.wire();
     // The page's own requests are each file's first; the worker's copy the second.
     const seen = new Set();
     const page = server.log.reduce((sum, r) => (seen.has(r.path) ? sum : (seen.add(r.path), sum + r.bytes)), 0);
 
     // Later visits, from the worker's copy.
+    const drawnAt = () => engine.evaluate(() => performance.getEntriesByName('vorskala-first-present')[0].startTime);
     const loads = [];
-    let later = 0;
+    let later = 0, laterWire = 0;
     for (let i = 0; i < LOADS; ++i) {
-      const from = server.log.length;
+      const from = server.log.length, fromWire = server.wire();
       await engine.open(url);
       await waitForText(engine, 'Anna nimesi:');
-      loads.push(await engine.evaluate(() => performance.getEntriesByName('vorskala-first-present')[0].startTime));
+      loads.push(await drawnAt());
       later = sent(server.log, from);
+      laterWire = server.wire() - fromWire;
     }
+
+    // Cold loads: each from a server of its own, a new origin.
+    const cold = [];
+    for (let i = 0; i < LOADS; ++i) {
+      const fresh = await serve(undefined, {validators: VALIDATORS});
+      await engine.open(`${fresh.url}?measure`);
+      await waitForText(engine, 'Anna nimesi:');
+      cold.push(await drawnAt());
+      await engine.open('about:blank');
+      await fresh.close();
+    }
+    await engine.open(url);
+    await waitForText(engine, 'Anna nimesi:');
 
     // Key to the cell drawn, a letter and its erasure in turn.
     for (let i = 0; i < KEYS; ++i) {
@@ -74,9 +92,11 @@ for (const name of engines) {
       await waitUntil(engine, (n) => window.vorskala.latencies().length > n, before, {timeout: 5000, every: 5});
     }
     const drawn = (await engine.evaluate(() => window.vorskala.latencies())).map((l) => l.drawn);
-    rows.push([engine.version, `${ms(quantile(loads, 0.5))} (min ${ms(Math.min(...loads))}, max ${ms(Math.max(...loads))})`,
+    const spread = (xs) => `${ms(quantile(xs, 0.5))} (min ${ms(Math.min(...xs))}, max ${ms(Math.max(...xs))})`;
+    rows.push([engine.version, spread(cold), spread(loads),
                `p50 ${ms(quantile(drawn, 0.5))}, p99 ${ms(quantile(drawn, 0.99))} (${drawn.length} keys)`,
-               `${kb(first)} (the page ${kb(page)}, the worker's copy ${kb(first - page)})`, kb(later)]);
+               `${kb(first)} (the page ${kb(page)}, the worker's copy ${kb(first - page)}); on the wire ${kb(firstWire)}`,
+               `${kb(later)}; on the wire ${kb(laterWire)}`]);
     console.error(rows[rows.length - 1].join(' | '));
     await server.close();
   } finally {
@@ -84,7 +104,7 @@ for (const name of engines) {
   }
 }
 
-console.log(`| engine | navigation to the prompt drawn, median of ${LOADS} later loads | key event to the cell drawn | ` +
-            'bytes sent for a first visit | for a later visit |');
-console.log('| --- | --- | --- | --- | --- |');
+console.log(`| engine | navigation to the prompt drawn, median of ${LOADS} cold loads | … of ${LOADS} loads served by the worker | ` +
+            'key event to the cell drawn | bodies sent for a first visit | for a later visit |');
+console.log('| --- | --- | --- | --- | --- | --- |');
 for (const r of rows) console.log(`| ${r.join(' | ')} |`);

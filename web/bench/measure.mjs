@@ -3,12 +3,13 @@
 // Runs the built site (scripts/web.sh) in headless Chromium from 127.0.0.1
 // and prints a table for docs/performance.md.
 //
-// The CPU while waiting is the whole browser's: utime + stime of every
-// process this script started (the browser and all its descendants: GPU,
-// network, renderers), read from /proc over the same seconds with one page
-// open, about:blank and the game taking turns in the same browser,
-// --repeat times; the renderer's main thread alone (Performance.getMetrics
-// TaskDuration) beside it.
+// The CPU while waiting is the whole browser's: the scheduler's run time of
+// every thread of every process this script started (the browser and all
+// its descendants: GPU, network, renderers; threads.mjs), over the same
+// seconds with one page open, about:blank and the game taking turns in the
+// same browser, --repeat times; the renderer's main thread alone
+// (Performance.getMetrics TaskDuration) beside it. waiting.mjs measures
+// the same in each engine, with a slow player and a hidden tab.
 //
 //   node web/bench/measure.mjs [--loads N] [--keys N] [--idle SECONDS] [--repeat N]
 import {readFileSync, readdirSync, statSync} from 'node:fs';
@@ -16,13 +17,14 @@ import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 import {enter, launch, openGame, pressUntil, requireSite, serve, site, startGame, typeLine, waitForText}
   from '../tests/lib.mjs';
+import {coreShare, threadTimes} from './threads.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, otherwise) => {
   const i = args.indexOf(`--${name}`);
   return i >= 0 ? Number(args[i + 1]) : otherwise;
 };
-const LOADS = option('loads', 20), KEYS = option('keys', 400), IDLE = option('idle', 10);
+const LOADS = option('loads', 20), KEYS = option('keys', 400), IDLE = option('idle', 20);
 const REPEAT = option('repeat', 5);
 
 requireSite();
@@ -92,36 +94,6 @@ row(`navigation to the name prompt drawn, median of ${LOADS} loads`,
 
 // ---- CPU while waiting ----
 
-// CPU seconds so far (utime + stime) of each process descended from this
-// one, the browser it launched and all of the browser's own, by process
-// (pid and start time). Compared process by process: one that ends between
-// two readings loses its last moments, while its whole life, which the
-// parent's cutime takes when it reaps it, is never counted.
-const TICK = 100;  // clock ticks a second (USER_HZ)
-function browserCpu() {
-  const parent = new Map(), ticks = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^[0-9]+$/.test(name)) continue;
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-    } catch { continue; }  // gone meanwhile
-    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    parent.set(Number(name), Number(f[1]));
-    ticks.set(Number(name), {key: `${name}@${f[19]}`, t: Number(f[11]) + Number(f[12])});
-  }
-  const out = new Map();
-  for (const [pid, {key, t}] of ticks) {
-    for (let p = parent.get(pid); p > 1; p = parent.get(p)) {
-      if (p === process.pid) {
-        out.set(key, t / TICK);
-        break;
-      }
-    }
-  }
-  return out;
-}
-const cpuSince = (a, z) => [...z].reduce((sum, [key, t]) => sum + t - (a.get(key) ?? 0), 0);
 
 // Over `seconds`: the whole browser's CPU, and the page's renderer main
 // thread (TaskDuration), each as a share of one core.
@@ -130,11 +102,11 @@ async function idleCost(page, seconds) {
   await cdp.send('Performance.enable');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
-  const a = await metric(), ca = browserCpu(), ta = performance.now();
+  const a = await metric(), ca = threadTimes(), ta = performance.now();
   await page.waitForTimeout(seconds * 1000);
-  const z = await metric(), cz = browserCpu(), tz = performance.now();
+  const z = await metric(), cz = threadTimes(), tz = performance.now();
   await cdp.detach();
-  return {all: cpuSince(ca, cz) / ((tz - ta) / 1000), task: (z.TaskDuration - a.TaskDuration) / seconds};
+  return {all: coreShare(ca, cz, tz - ta), task: (z.TaskDuration - a.TaskDuration) / seconds};
 }
 const pct = (x) => `${(100 * x).toFixed(2)} %`;
 // The median of the runs, and their range (other work on the machine shows in the highest).

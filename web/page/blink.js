@@ -30,6 +30,10 @@ function apply() {
   const step = Math.floor(performance.now() / STEP);
   show(cursorBox, !cursorBlinking() || step % 2 === 0);
   show(textLayer, !textBlinking() || step % 4 < 2);
+  // With nothing on it the layer is left out of the page: an engine that
+  // composites every layer of the window for each change (WebKitGTK) then
+  // has one full-size layer fewer to draw for every flip of the cursor.
+  textLayer.hidden = !textBlinks;
 }
 
 function arm() {

@@ -11,8 +11,12 @@ export const PALETTE = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '
 
 const $ = (id) => document.getElementById(id);
 const screenBox = $('screen'), base = $('base'), blinkLayer = $('blink'), cursorBox = $('cursor');
-const baseCtx = base.getContext('2d', {alpha: false});
-const blinkCtx = blinkLayer.getContext('2d');
+// Both drawn by the CPU (what willReadFrequently asks for): an engine that
+// gives an accelerated canvas a compositing layer of its own draws it again
+// into every frame of the window, so each flip of the cursor would cost a
+// composite of the whole console (WebKitGTK under Xvfb: a quarter of it).
+const baseCtx = base.getContext('2d', {alpha: false, willReadFrequently: true});
+const blinkCtx = blinkLayer.getContext('2d', {willReadFrequently: true});
 
 
 let glyphs = null;                       // CP437 byte -> code point, from the game's own table

@@ -28,13 +28,15 @@ function anchor() {
 }
 
 // Puts the context to sleep once the last sound has ended and a rest has
-// passed with nothing new.
+// passed with nothing new: one that runs, and one the browser holds back
+// too (Firefox without a sound device reports it suspended while its graph
+// runs on a timer of its own until it is suspended by the page).
 function sleepLater() {
   if (sleepTimer) clearTimeout(sleepTimer);
   const ms = Math.max(0, (lastEnd - actx.currentTime) * 1000) + REST_MS;
   sleepTimer = setTimeout(() => {
     sleepTimer = 0;
-    if (!actx || asleep || waking || actx.state !== 'running') return;
+    if (!actx || asleep || waking || actx.state === 'closed') return;
     if (actx.currentTime < lastEnd) {
       sleepLater();
       return;
@@ -61,8 +63,11 @@ function whenRunning(fn) {
       if (context !== actx) return;  // replaced meanwhile
       const {queue} = waking;
       waking = null;
-      if (actx.state !== 'running') return;
       asleep = false;
+      if (actx.state !== 'running') {
+        sleepLater();  // held back: the next key press asks again, as a gesture
+        return;
+      }
       woke = true;
       for (const f of queue) f();
     };
@@ -169,7 +174,9 @@ function makeContext() {
 export function unlockAudio() {
   if (!actx || actx.state === 'closed') makeContext();
   if (!actx || asleep || waking) return;
-  if (actx.state !== 'running') actx.resume().then(sleepLater, () => {});
+  if (actx.state === 'running') return;
+  actx.resume().then(sleepLater, () => {});
+  sleepLater();  // asleep again after the rest even if the browser never lets it run
 }
 
 // Whether a key press has nothing to do for the sound: a context that runs,

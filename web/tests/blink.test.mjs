@@ -158,3 +158,61 @@ test('with nothing new for 10 s the cursor stands still, shown, with no timer; a
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// The cadence as drawn: screenshots of one point every `every` ms of the
+// page's clock (stopped, and run on by the test between them, so a busy
+// machine cannot bend the times) over `ms`; each picture's colour there is
+// one of `on` and `off`. Returns the times between the flips seen, each
+// within `every` of the drawn one.
+async function flips(page, [x, y], on, off, ms, every = 6) {
+  const clip = {x: Math.floor(x), y: Math.floor(y), width: 1, height: 1};
+  await stopAt(page, () => Date.now() + 50);
+  const pictures = [];
+  for (let t = 0; t <= ms; t += every) {
+    pictures.push((await page.screenshot({clip})).toString('base64'));
+    await page.clock.runFor(every);
+  }
+  const blank = await shared.browser.context.newPage();
+  const seen = await blank.evaluate(async (all) => Promise.all(all.map(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const ctx = new OffscreenCanvas(1, 1).getContext('2d');
+    ctx.drawImage(image, 0, 0);
+    return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  })), pictures);
+  await blank.close();
+  const shown = seen.map((c, i) => {
+    const json = JSON.stringify(c);
+    assert.ok(json === JSON.stringify(on) || json === JSON.stringify(off), `picture ${i}: ${json}`);
+    return json === JSON.stringify(on);
+  });
+  const at = [];
+  for (let i = 1; i < shown.length; ++i) if (shown[i] !== shown[i - 1]) at.push(i * every);
+  return at.slice(1).map((t, i) => t - at[i]);
+}
+
+test('the cadence as drawn: the cursor flips every 114 ms, blinking text every 228 ms', async () => {
+  const page = await open();
+  const {row, col} = await page.evaluate(() => window.vorskala.cursor());
+  const cursor = await flips(page, await centre(page, row, col, true), GREY, BLACK, 1200);
+  assert.ok(cursor.length >= 8, `${cursor.length + 1} flips of the cursor in 1.2 s`);
+  for (const t of cursor) assert.ok(Math.abs(t - 114.25) <= 15, `the cursor flipped after ${t} ms: ${cursor}`);
+
+  await page.clock.resume();
+  await typeLine(page, 'Matti');
+  await waitForText(page, '██', 5000);
+  await page.keyboard.press('Shift');
+  const red = await page.waitForFunction(() => {
+    for (let r = 1; r <= 25; ++r)
+      for (let c = 1; c <= 80; ++c) {
+        const cell = window.vorskala.cell(r, c);
+        if (cell.ch === '█' && cell.fg === 4 && cell.blink) return [r, c];
+      }
+    return null;
+  }, null, {timeout: 5000}).then((h) => h.jsonValue());
+  const text = await flips(page, await centre(page, ...red), RED, BLACK, 1400);
+  assert.ok(text.length >= 4, `${text.length + 1} flips of the text in 1.4 s`);
+  for (const t of text) assert.ok(Math.abs(t - 228.5) <= 20, `the text flipped after ${t} ms: ${text}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -65,8 +65,8 @@ const FINNISH = {
 };
 
 class Chromium {
-  async start() {
-    this.b = await launchChromium();
+  async start({asPlayer}) {
+    this.b = await launchChromium({asPlayer});
     this.version = `Chromium ${this.b.browser.version()}`;
     this.page = await this.b.context.newPage();
     await this.page.setViewportSize(VIEWPORT);
@@ -252,9 +252,6 @@ class WebKit {
 
 const CLASSES = {chromium: Chromium, firefox: Firefox, webkit: WebKit};
 
-// Starts an engine, trying its start-up up to three times (an X server's
-// display taken by a parallel test, a port taken between choosing and
-// binding it); nothing after the start is retried.
 // The engine a test runs in (VORSKALA_ENGINE, chromium if unset); the test
 // is skipped where that engine is not installed.
 export function engineUnderTest() {
@@ -269,12 +266,17 @@ export function engineUnderTest() {
   return name;
 }
 
-export async function launchEngine(name, {tries = 3} = {}) {
+// Starts an engine, trying its start-up up to three times (an X server's
+// display taken by a parallel test, a port taken between choosing and
+// binding it); nothing after the start is retried. `asPlayer`: Chromium
+// without the automation switches that stop a hidden page's throttling
+// (see lib.mjs), for CPU figures.
+export async function launchEngine(name, {tries = 3, asPlayer = false} = {}) {
   for (let i = 1; ; ++i) {
     const engine = new CLASSES[name]();
     engine.name = name;
     try {
-      await engine.start();
+      await engine.start({asPlayer});
       return engine;
     } catch (err) {
       await engine.close().catch(() => {});

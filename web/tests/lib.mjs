@@ -87,10 +87,22 @@ export async function serve(root = site, {validators = false, maxAge = 0} = {}) 
     res.writeHead(200, headers);
     res.end(body);
   });
+  // Bytes on the wire: everything written to the connections (status
+  // lines, headers and bodies), counted as each one closes or when asked.
+  const sockets = new Set();
+  let closedBytes = 0;
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      sockets.delete(socket);
+      closedBytes += socket.bytesWritten;
+    });
+  });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     url, log,
+    wire: () => [...sockets].reduce((sum, s) => sum + s.bytesWritten, closedBytes),
     get root() { return state.root; },
     set root(dir) { state.root = resolve(dir); },
     close: () => new Promise((ok) => {
@@ -112,12 +124,18 @@ export function chromiumPath() {
 
 // Debian's Chromium, headless, quiet, in a fresh profile of its own (the
 // automation library makes one for each launch and removes it after).
-export async function launch() {
+// `asPlayer`: without the automation library's switches that keep a hidden
+// or covered page's timers and renderer at full speed, so that CPU figures
+// are what a player's browser would spend.
+export const THROTTLING_OFF = ['--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+                               '--disable-renderer-backgrounding'];
+export async function launch({asPlayer = false} = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
+    ignoreDefaultArgs: asPlayer ? THROTTLING_OFF : [],
   });
   const context = await browser.newContext({viewport: {width: 1280, height: 800}});
   const close = () => browser.close();

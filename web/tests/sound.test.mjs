@@ -115,3 +115,30 @@ test('a closed audio context is made anew by the next key press or the sound but
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a context the browser never lets run sleeps after the rest, as a running one does', async () => {
+  const page = await shared.browser.context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  // Held back from the start, and kept so: as Firefox without a sound
+  // device keeps it, whose audio graph runs meanwhile unless the page
+  // suspends it.
+  await page.addInitScript(() => {
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+
+      resume() { return Promise.resolve(); }
+    };
+  });
+  await page.goto(shared.server.url);
+  await waitForText(page, 'Anna nimesi:');
+  await typeLine(page, 'Matti');
+  await page.waitForFunction(() => window.vorskala.audio() !== 'none', null, {timeout: 5000});
+  await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 5000});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
