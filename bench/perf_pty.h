@@ -92,17 +92,23 @@ inline const std::string& benchStateHome() {
     return path;
 }
 
+// In a forked child: a session of its own whose controlling terminal and
+// standard streams are the pty's far side.
+inline void takePtyAsTerminal(const Pty& pty) {
+    setsid();
+    ioctl(pty.slave, TIOCSCTTY, 0);
+    dup2(pty.slave, 0);
+    dup2(pty.slave, 1);
+    dup2(pty.slave, 2);
+    close(pty.master);
+}
+
 inline pid_t startGame(const char* binary, const Pty& pty, const std::vector<std::string>& env = {},
                        const std::vector<std::string>& args = {}) {
     const std::string& state = benchStateHome();
     pid_t pid = fork();
     if (pid == 0) {
-        setsid();
-        ioctl(pty.slave, TIOCSCTTY, 0);
-        dup2(pty.slave, 0);
-        dup2(pty.slave, 1);
-        dup2(pty.slave, 2);
-        close(pty.master);
+        takePtyAsTerminal(pty);
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("TERM", "xterm-256color", 1);

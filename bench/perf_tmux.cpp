@@ -133,12 +133,7 @@ bool measure(const std::string& self, double pace, Figures& f) {
     Pty pty;
     const pid_t client = fork();
     if (client == 0) {
-        setsid();
-        ioctl(pty.slave, TIOCSCTTY, 0);
-        dup2(pty.slave, 0);
-        dup2(pty.slave, 1);
-        dup2(pty.slave, 2);
-        close(pty.master);
+        takePtyAsTerminal(pty);
         setenv("TERM", "xterm-256color", 1);
         execlp("tmux", "tmux", "-L", socket.c_str(), "attach", static_cast<char*>(nullptr));
         _exit(127);

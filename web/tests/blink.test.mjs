@@ -4,7 +4,7 @@
 // a steady one must not.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {openGame, typeLine, useBrowser, waitForText} from './lib.mjs';
+import {openGame, pixels, typeLine, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 
@@ -50,28 +50,14 @@ async function colours(page, points, what) {
   await stopAt(page, ([w, h]) => Date.now() + Math.ceil(h - window.vorskala.blink()[`${w}Into`] + h / 2), [what, half]);
   const seen = {shown: points.map(() => new Set()), hidden: points.map(() => new Set())};
   for (let i = 0; i < 4; ++i) {
-    const got = await decode(await page.screenshot({clip}), points.map(([x, y]) => [x - clip.x, y - clip.y]));
+    const got = await pixels(shared.browser.context, await page.screenshot({clip}),
+                             points.map(([x, y]) => [x - clip.x, y - clip.y]));
     const which = (await blink(page))[what] ? 'shown' : 'hidden';
     got.forEach((c, k) => seen[which][k].add(JSON.stringify(c)));
     await page.clock.runFor(half);
   }
   const list = (sets) => sets.map((set) => [...set].map((c) => JSON.parse(c)));
   return {shown: list(seen.shown), hidden: list(seen.hidden)};
-}
-
-// The screenshot's pixels, decoded by a page of the browser's own.
-async function decode(png, points) {
-  const blank = await shared.browser.context.newPage();
-  const out = await blank.evaluate(async ([base64, pts]) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const ctx = canvas.getContext('2d');
-    ctx.drawImage(image, 0, 0);
-    return pts.map(([x, y]) => [...ctx.getImageData(Math.floor(x), Math.floor(y), 1, 1).data.slice(0, 3)]);
-  }, [png.toString('base64'), points]);
-  await blank.close();
-  return out;
 }
 
 // The centre of a cell, or of the cursor's underline in it, in CSS px.

@@ -4,7 +4,7 @@
 // a screenshot are read back at each cell's centre.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {useBrowser} from './lib.mjs';
+import {pixels, useBrowser} from './lib.mjs';
 
 const shared = useBrowser();
 
@@ -42,14 +42,7 @@ test('each of the sixteen colours is drawn as the PC draws it, foreground and ba
     return {fg: [...Array(16).keys()].map((c) => at(2, 2 * c + 1)), bg: [...Array(8).keys()].map((c) => at(4, 2 * c + 1))};
   });
   const png = await page.screenshot();
-  const seen = await page.evaluate(async ([base64, points]) => {
-    const bytes = Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const ctx = canvas.getContext('2d');
-    ctx.drawImage(image, 0, 0);
-    return points.map(([x, y]) => [...ctx.getImageData(Math.floor(x), Math.floor(y), 1, 1).data.slice(0, 3)]);
-  }, [png.toString('base64'), [...centres.fg, ...centres.bg]]);
+  const seen = await pixels(shared.browser.context, png, [...centres.fg, ...centres.bg]);
   const near = (a, b) => a.every((v, k) => Math.abs(v - b[k]) <= 2);
   const wrong = [];
   for (let c = 0; c < 16; ++c)

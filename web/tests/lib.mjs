@@ -308,3 +308,22 @@ export function consoleBox(page) {
             innerWidth: window.innerWidth, innerHeight: window.innerHeight};
   });
 }
+
+// The colours ([r, g, b]) of a screenshot (a PNG) at `points` (its px),
+// decoded by a blank page of the browser's own, so the page under test and
+// its clock are left alone.
+export async function pixels(context, png, points) {
+  const blank = await context.newPage();
+  try {
+    return await blank.evaluate(async ([base64, pts]) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(image, 0, 0);
+      return pts.map(([x, y]) => [...ctx.getImageData(Math.floor(x), Math.floor(y), 1, 1).data.slice(0, 3)]);
+    }, [png.toString('base64'), points]);
+  } finally {
+    await blank.close();
+  }
+}
