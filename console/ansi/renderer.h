@@ -63,6 +63,9 @@ struct TerminalTraits {
     // Auto margins with the pending wrap (am, xenl): in a window exactly 80
     // columns wide, the glyph after column 80 starts the next row.
     bool wraps = false;
+    // SGR 5 blinks (terminfo's blink). Where it does not, blinking text is
+    // drawn as the PC draws it with blink off: steady, in the bright colour.
+    bool blinks = true;
 };
 
 class Renderer {
@@ -123,7 +126,8 @@ private:
     void put(const Cell& cell, std::string& out);
     std::string sgr(const Cell& cell, Pen& pen) const;
     void setPen(const Cell& cell, std::string& out);
-    static bool fits(const Pen& pen, const Cell& cell);
+    Attr drawn(const Attr& attr) const;
+    bool fits(const Pen& pen, const Cell& cell) const;
     std::size_t sgrBytes(const Cell& cell, Pen pen) const;
     void cursorShown(bool shown, std::string& out);
     int blankRun(const Screen& screen, int row, int col) const;

@@ -38,6 +38,7 @@ TerminfoEntry readTerminfo(const char* term) {
     const char* ht = tigetstr(const_cast<char*>("ht"));
     entry.tabs = tigetnum(const_cast<char*>("it")) == 8 && present(ht) && std::strcmp(ht, "\t") == 0;
     entry.wraps = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) > 0;
+    entry.blink = present(tigetstr(const_cast<char*>("blink")));
     del_curterm(cur_term);
     set_curterm(before);
     return entry;
@@ -64,6 +65,8 @@ TerminalTraits terminalTraits(const char* term, const char* colorterm, const cha
     traits.colours = chooseColours(term, entry, colorterm, palette);
     traits.tabs = entry.tabs;
     traits.wraps = entry.wraps;
+    // Only an entry that is known and lacks it says the terminal cannot blink.
+    traits.blinks = !entry.found || entry.blink;
     return traits;
 }
 

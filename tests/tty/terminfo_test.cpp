@@ -57,6 +57,24 @@ TEST(Terminfo, TabsWrapAndColoursAreReadFromTheEntry) {
     }
 }
 
+TEST(Terminfo, BlinkIsLeftOutOnlyWhereTheEntryLacksIt) {
+    const struct {
+        const char* term;
+        bool blinks;
+    } cases[] = {
+        {"xterm-256color", true},
+        {"screen", true},
+        {"rxvt-unicode", true},
+        {"kitty", false},             // kitty's own entries have no blink
+        {"kitty-direct", false},
+        {"vt52", false},
+        {"no-such-terminal", true},   // unknown: as before, blink is asked for
+        {nullptr, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(terminalTraits(c.term, nullptr, nullptr).blinks, c.blinks) << (c.term ? c.term : "(unset)");
+}
+
 TEST(Terminfo, TheColourModeFollowsWhatTheTerminalDeclares) {
     const struct {
         const char* term;
