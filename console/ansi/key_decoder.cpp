@@ -235,7 +235,7 @@ std::optional<DecodedInput> KeyDecoder::next() {
     return d;
 }
 
-void KeyDecoder::emit(const KeyEvent& key) { out_.push_back({DecodedInput::Kind::key, key, 0}); }
+void KeyDecoder::emit(const KeyEvent& key) { out_.push_back({DecodedInput::Kind::key, key, 0, 0}); }
 
 void KeyDecoder::untypable() { emit(KeyEvent::uncoded(altText_ ? mods::alt : 0)); }
 
@@ -447,13 +447,16 @@ void KeyDecoder::inSs3(std::uint8_t b) {
 void KeyDecoder::dispatchCsi(char final) {
     std::string_view s = seq_;
     if (!s.empty() && (s[0] == '?' || s[0] == '>' || s[0] == '<' || s[0] == '=')) {
-        // Replies to queries: the keyboard protocol's flags and the device
-        // attributes asked for after them; other replies are dropped.
+        // Replies to queries: the keyboard protocol's flags, the terminal's
+        // identity and the device attributes asked for after them; other
+        // replies are dropped.
         Params p;
         if (s[0] == '?' && final == 'u' && p.parse(s.substr(1)))
-            out_.push_back({DecodedInput::Kind::keyboardFlags, {}, p.get(0, 0, 0)});
+            out_.push_back({DecodedInput::Kind::keyboardFlags, {}, p.get(0, 0, 0), 0});
+        else if (s[0] == '>' && final == 'c' && p.parse(s.substr(1)))
+            out_.push_back({DecodedInput::Kind::identity, {}, p.get(0, 0, 0), p.get(1, 0, 0)});
         else if (s[0] == '?' && final == 'c')
-            out_.push_back({DecodedInput::Kind::attributes, {}, 0});
+            out_.push_back({DecodedInput::Kind::attributes, {}, 0, 0});
         return;
     }
     if (final == 'u') {

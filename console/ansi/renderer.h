@@ -77,6 +77,12 @@ public:
     // The window's width in columns (0: unknown). The wrap from column 80 is
     // used only where it is exactly 80, where nothing lies beyond the game.
     void setWindowWidth(int cols) { windowWidth_ = cols; }
+    // The colours are named another way from now on (the terminal told more
+    // of itself than TERM did): the next render repaints.
+    void setColours(ColourMode colours) {
+        traits_.colours = colours;
+        invalidate();
+    }
 
     // Appends to `out` the bytes that make the terminal show `screen`: the
     // damage only, or everything after invalidate(). Nothing when the terminal

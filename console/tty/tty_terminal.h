@@ -14,6 +14,7 @@
 #include "console/backend.h"
 #include "console/ansi/key_decoder.h"
 #include "console/ansi/renderer.h"
+#include "console/tty/terminfo.h"
 
 namespace vorskala {
 
@@ -38,6 +39,8 @@ public:
         // What the renderer may rely on: erasing in the background colour,
         // the colour mode, tabs, the wrap (see terminalTraits).
         TerminalTraits traits{};
+        // What is set on the terminal besides the drawing (see terminalSetup).
+        TerminalModes modes{};
         // Called once, when the game first waits for a key: its screen is
         // out and the player has yet to read it. Work that must not slow the
         // first screens down (opening the sound device) goes there.
@@ -82,6 +85,8 @@ public:
 private:
     enum class Sent { all, gone, cut };
 
+    // The settings taken with the terminal (`take`) or given back with it.
+    std::string modeEscapes(bool take) const;
     void openOutput();
     void takeTerminal();
     void leaveTerminal();
@@ -123,6 +128,7 @@ private:
     bool protocolPushed_ = false;
     bool modesSet_ = false;  // Alt as Esc and the protocol's flags are in force
     bool repliesPending_ = false;
+    bool identified_ = false;  // the answer to "what are you" has come
     bool tooSmall_ = false;
     bool noticeShown_ = false;
     bool waited_ = false;

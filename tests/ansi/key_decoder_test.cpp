@@ -21,6 +21,7 @@ std::string describe(const DecodedInput& d) {
     switch (d.kind) {
         case DecodedInput::Kind::keyboardFlags: return "flags " + std::to_string(d.flags);
         case DecodedInput::Kind::attributes: return "attributes";
+        case DecodedInput::Kind::identity: return "identity " + std::to_string(d.flags) + " " + std::to_string(d.version);
         case DecodedInput::Kind::key: break;
     }
     const KeyEvent& k = d.key;
@@ -219,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(KeyboardProtocol, Decodes, ::testing::Values(
     Case{"Ctrl+Shift+Pause is Ctrl+Break", "\x1b[57362;6u", {sp(scan::ctrlBreak, kCtrl | kShift)}},
     Case{"flags reply", "\x1b[?25u", {"flags 25"}},
     Case{"attributes reply", "\x1b[?62;22c", {"attributes"}},
-    Case{"secondary attributes reply", "\x1b[>1;4000;0c", {}}
+    Case{"secondary attributes reply", "\x1b[>1;4000;0c", {"identity 1 4000"}},
+    Case{"xterm's identity", "\x1b[>41;379;0c", {"identity 41 379"}},
+    Case{"tmux's identity", "\x1b[>84;0;0c", {"identity 84 0"}},
+    Case{"an identity without numbers", "\x1b[>c", {"identity 0 0"}},
+    Case{"an identity of too many fields", "\x1b[>41;379;0;1;2c", {}}
 ), test::PrintedName{});
 
 // Presses the PC has no code for: each is one event, which ends a pause and
