@@ -7,7 +7,7 @@ web=0
 [ "${1:-}" = "--web" ] && web=1
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
+          libasound2-dev alsa-utils tmux screen clang libclang-rt-dev libncurses-dev valgrind locales
           dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
 # The browsers: Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its
 # WebDriver on an X server of its own; brotli for the site's copies.
