@@ -32,6 +32,12 @@ constexpr const char* kHelp =
     "\n"
     "Needs a UTF-8 colour terminal of at least 80 columns and 25 rows.\n"
     "\n"
+    "Alt+D opens the school computer's dial log. The game asks xterm (through\n"
+    "GNU screen too) to send Alt as an Esc prefix; under tmux it cannot, and a\n"
+    "default xterm there types \"ä\" for Alt+D: turn on xterm's \"Meta sends\n"
+    "Escape\" (the Ctrl+left-click menu, or XTerm*metaSendsEscape: true), or\n"
+    "press Esc and then D, which tmux passes on as Alt+D.\n"
+    "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
