@@ -61,24 +61,27 @@ undone_after_last() {  # SET UNSET
     [[ $all == *"$1"* && ${all##*"$1"} == *"$2"* ]]
 }
 
-# The pushes and pops of the keyboard protocol and the saves and restores of
-# the Alt mode, in the order the game sent them.
+# The pushes and pops of the keyboard protocol, the saves and restores of the
+# Alt mode and the cursor colour set and reset, in the order the game sent them.
 mode_sequence() {
-    grep -oaE $'\e\\[(>25u|<u|\\?1036[sr])' "$work/output" | tr -d '\033[' | tr '\n' ' '
+    grep -oaE $'\e(\\[(>25u|<u|\\?1036[sr])|\\](12;|112))' "$work/output" | tr -d '\033[' | tr '\n' ' '
 }
 # Each mode was set once and undone once: a pop for every push, a restore for
-# every save, and no second save over the player's setting.
+# every save, a reset for every colour, and no second save over the player's
+# setting.
 modes_undone() {
-    local depth=0 saved=0 m
+    local depth=0 saved=0 coloured=0 m
     for m in $(mode_sequence); do
         case $m in
             ">25u") ((++depth)) ;;
             "<u") ((--depth >= 0)) || return 1 ;;
             "?1036s") ((saved++ == 0)) || return 1 ;;
             "?1036r") saved=0 ;;
+            "]12;") ((coloured++ == 0)) || return 1 ;;
+            "]112") coloured=0 ;;
         esac
     done
-    ((depth == 0 && saved == 0))
+    ((depth == 0 && saved == 0 && coloured == 0))
 }
 modes_given_back() {
     local deadline=$((SECONDS + 10))
