@@ -17,7 +17,7 @@ struct TerminfoEntry {
     bool directColour = false;     // RGB or tmux's Tc
     bool tabs = false;             // it#8 with ht ^I
     bool wraps = false;            // am with xenl
-    bool blink = false;            // blink
+    bool blink = false;            // blink (SGR 5)
 };
 
 // Not thread-safe: ask once, early.

@@ -122,7 +122,6 @@ bool ignored(int sig) {
     return old.sa_handler == SIG_IGN;
 }
 
-
 // The kernel lets a poll() timeout run late by a thousandth of its length
 // (59 ms on the 59-second countdown, more than a tick), so a long wait is
 // taken a second at a time: each wake-up then ends within about a
