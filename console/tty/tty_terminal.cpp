@@ -237,6 +237,9 @@ void TtyTerminal::start() {
     }
     querySize();
     writeAll(queries);
+    // The first frame in the colours the answer allows: a terminal nearby
+    // answers within a millisecond, a slow link's answer repaints later.
+    if (options_.modes.askIdentity) awaitReplies(steadyNow() + kReplyWait, true);
 }
 
 // A write that waits for the terminal cannot be ended by a signal that
@@ -293,25 +296,54 @@ void TtyTerminal::leaveTerminal() {
     tcsetattr(in_, TCSANOW, &saved_);
 }
 
-void TtyTerminal::awaitReplies() {
-    // Answers still on their way would land in the shell's input; after an
-    // ending signal they get no more than the way out may take.
-    Nanos until = clock_.now() + (endingSignal_ ? kLeaveWait : 100'000'000);
+// Reads until the attributes have answered or `until` (steady clock). At the
+// start the other replies are acted on and keys kept for nextKey; on the way
+// out both are dropped.
+void TtyTerminal::awaitReplies(Nanos until, bool starting) {
     while (repliesPending_ && !closed_) {
-        Nanos now = clock_.now();
+        Nanos now = steadyNow();
         if (now >= until) break;
         pollfd fd{in_, POLLIN, 0};
         if (poll(&fd, 1, pollTimeout(until, now)) <= 0) continue;
         readInput();
-        while (auto d = decoder_.next())
+        while (auto d = decoder_.next()) {
             if (d->kind == DecodedInput::Kind::attributes) repliesPending_ = false;
+            else if (starting && d->kind == DecodedInput::Kind::key) early_.push_back(d->key);
+            else if (starting) reply(*d);
+        }
+    }
+}
+
+void TtyTerminal::reply(const DecodedInput& d) {
+    switch (d.kind) {
+        case DecodedInput::Kind::keyboardFlags:
+            if (!protocolPushed_) {
+                protocolPushed_ = true;
+                gCrash.protocol = 1;
+                writeAll("\x1b[>" + std::to_string(kProtocolFlags) + "u");
+            }
+            break;
+        case DecodedInput::Kind::attributes: repliesPending_ = false; break;
+        case DecodedInput::Kind::identity:
+            // Asked only where TERM gave the terminal's own 16.
+            if (options_.modes.askIdentity && !identified_) {
+                identified_ = true;
+                if (auto colours = coloursOfIdentity(d.flags, d.version)) {
+                    renderer_.setColours(*colours);
+                    redraw();
+                }
+            }
+            break;
+        case DecodedInput::Kind::key: break;
     }
 }
 
 void TtyTerminal::restore() {
     if (!taken_) return;
     taken_ = false;
-    if (!stalled_) awaitReplies();
+    // Answers still on their way would land in the shell's input; after an
+    // ending signal they get no more than the way out may take.
+    if (!stalled_) awaitReplies(steadyNow() + (endingSignal_ ? kLeaveWait : kReplyWait), false);
     leaveTerminal();
     tcflush(in_, TCIFLUSH);  // keys typed for the game are not the shell's
     if (handlers_) {
@@ -391,33 +423,25 @@ void TtyTerminal::readInput() {
 
 std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
     for (;;) {
-        while (auto d = decoder_.next()) {
-            switch (d->kind) {
-                case DecodedInput::Kind::keyboardFlags:
-                    if (!protocolPushed_) {
-                        protocolPushed_ = true;
-                        gCrash.protocol = 1;
-                        writeAll("\x1b[>" + std::to_string(kProtocolFlags) + "u");
-                    }
-                    break;
-                case DecodedInput::Kind::attributes: repliesPending_ = false; break;
-                case DecodedInput::Kind::identity:
-                    // Asked only where TERM gave the terminal's own 16.
-                    if (options_.modes.askIdentity && !identified_) {
-                        identified_ = true;
-                        if (auto colours = coloursOfIdentity(d->flags, d->version)) {
-                            renderer_.setColours(*colours);
-                            redraw();
-                        }
-                    }
-                    break;
-                case DecodedInput::Kind::key:
-                    if (jobControl_ && d->key.kind == KeyEvent::Kind::character && d->key.ch == 26) {
-                        suspend();  // Ctrl+Z
-                        break;
-                    }
-                    return d->key;
+        for (;;) {
+            std::optional<KeyEvent> key;
+            if (!early_.empty()) {
+                key = early_.front();
+                early_.pop_front();
+            } else if (auto d = decoder_.next()) {
+                if (d->kind != DecodedInput::Kind::key) {
+                    reply(*d);
+                    continue;
+                }
+                key = d->key;
+            } else {
+                break;
             }
+            if (jobControl_ && key->kind == KeyEvent::Kind::character && key->ch == 26) {
+                suspend();  // Ctrl+Z
+                continue;
+            }
+            return key;
         }
         if (closed_) return KeyEvent::closedInput();
         if (pending_.repaint || pending_.retake || pending_.stop) {  // taken while a write waited

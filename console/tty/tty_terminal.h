@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -76,6 +77,9 @@ public:
 
     // How long an Esc waits for the rest of a sequence.
     static constexpr Nanos kEscTimeout = 50'000'000;
+    // The longest wait for the answers to the queries, at the start where
+    // the colours depend on them and on the way out.
+    static constexpr Nanos kReplyWait = 100'000'000;
     // At most one beep in this time: a flood of refused keys stays one beep.
     static constexpr Nanos kBeepInterval = 100'000'000;
     // The flags pushed: disambiguate, report all keys as escape codes (so
@@ -107,7 +111,9 @@ private:
     // the signal pipe; gives up at `giveUp` (steady clock) or on an ending
     // signal.
     Sent send(const std::string& bytes, Nanos giveUp);
-    void awaitReplies();
+    void awaitReplies(Nanos until, bool starting);
+    // Acts on a reply to the game's queries.
+    void reply(const DecodedInput& d);
 
     int in_, out_;
     // Where the drawing goes: a non-blocking open file description of out_'s
@@ -141,6 +147,7 @@ private:
     Nanos lastByte_ = 0;
     Nanos lastBeep_ = -kBeepInterval;
     const Screen* lastScreen_ = nullptr;
+    std::deque<KeyEvent> early_;  // keys that came with the answers at the start
     std::uint64_t writes_ = 0;
 };
 

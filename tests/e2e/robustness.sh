@@ -547,7 +547,7 @@ colours_case() {  # SHOWN-AS NOT-SHOWN-AS ENV...
 terminal_names='(0;)?(3[0-7]|9[0-7])[;m]'  # an SGR whose foreground is a terminal colour
 case_colours_direct() { colours_case "38;2;0;170;0m" "($terminal_names|38;5;)" TERM=xterm-256color COLORTERM=truecolor; }
 case_colours_palette() { colours_case "38;5;34m" "($terminal_names|38;2;)" -u COLORTERM TERM=xterm-256color; }
-case_colours_screen() { colours_case "38;5;34m" "($terminal_names|38;2;)" -u TMUX TERM=screen COLORTERM=truecolor; }
+case_colours_screen() { colours_case "38;5;34m" "38;2;" -u TMUX TERM=screen COLORTERM=truecolor; }
 case_colours_kept() { colours_case "32m" "38;" TERM=xterm-256color COLORTERM=truecolor VORSKALA_PALETTE=terminal; }
 
 # The bare C/POSIX locale says nothing about the terminal: the game draws

@@ -379,6 +379,27 @@ TEST_F(TtyTerminalTest, TheTerminalsAnswerToWhatItIsChangesTheColours) {
     }
 }
 
+TEST_F(TtyTerminalTest, AnAnswerThatComesAtOnceColoursTheFirstFrameAndKeysWithItAreKept) {
+    pty.type("\x1b[>41;379;0c" "a" "\x1b[?62;22c" "b");  // in the input before the game asks
+    TtyTerminal::Options options{false, false};
+    options.modes.askIdentity = true;
+    TtyTerminal t(pty.slave(), pty.slave(), clock, options);
+    t.start();
+    Screen s;
+    s.setColor(6);
+    s.printText("ruskea");
+    t.present(s);
+    const std::string out = pty.readUntil("ruskea");
+    EXPECT_NE(out.find("\x1b[38;2;170;85;0;48"), std::string::npos) << out;
+    EXPECT_EQ(key(t), KeyEvent::character('a', 30));
+    EXPECT_EQ(key(t), KeyEvent::character('b', 48));
+    pty.forget();
+    s.printText("!");
+    t.present(s);
+    EXPECT_EQ(pty.readUntil("!").find("\x1b[2J"), std::string::npos) << "no repaint";
+    t.restore();
+}
+
 // The signal tests install the handlers in this process: one terminal at a
 // time, and restore() puts the old dispositions back.
 class TtyTerminalSignals : public TtyTerminalTest {};
