@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
     // terminal is back and an ending signal has ended the program.
     std::unique_ptr<SystemSpeaker> speaker;
     TtyTerminal::Options options;
-    options.traits = terminalTraits(term, std::getenv("COLORTERM"), std::getenv("VORSKALA_PALETTE"));
+    const TerminalSetup setup = terminalSetup(TerminalEnvironment::current());
+    options.traits = setup.traits;
+    options.modes = setup.modes;
     // The speaker reads ALSA's configuration once the name prompt is out and
     // waits for the player (it would slow the first screens down), or with
     // the first note if one comes sooner; the device itself opens only when

@@ -17,7 +17,7 @@ esac
 packages=(build-essential cmake ninja-build pkg-config libasound2-dev libncurses-dev)
 # The tests: their libraries, tmux for the end-to-end tests, clang for the
 # fuzzers and the clang build, valgrind, a UTF-8 locale, the package tools.
-[ "$mode" != play ] && packages+=(libgtest-dev libbenchmark-dev alsa-utils tmux clang libclang-rt-dev valgrind locales
+[ "$mode" != play ] && packages+=(libgtest-dev libbenchmark-dev alsa-utils tmux screen clang libclang-rt-dev valgrind locales
                                   dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
 # The browsers: Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its
 # WebDriver on an X server of its own; brotli for the site's copies.

@@ -210,7 +210,14 @@ std::uint8_t modifierKeyBit(int code) {
     }
 }
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// The capital of a small letter the code page has in both cases (a-z, ä ö å
+// ü é ç æ ñ, σ φ), else the character itself. Latin-1's and Greek's small
+// letters lie 0x20 above their capitals (all but ÷, ÿ and the final sigma).
+char32_t capital(char32_t c) {
+    const bool small = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+                       (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2);
+    return small && unicodeToCp437(c - 0x20) ? c - 0x20 : c;
+}
 
 // Esc O is both the SS3 introducer and Alt+Shift+O; what follows tells them apart.
 KeyEvent altShiftO() { return KeyEvent::special(scanCodeOfChar('o'), mods::alt | mods::shift); }
@@ -228,7 +235,7 @@ std::optional<DecodedInput> KeyDecoder::next() {
     return d;
 }
 
-void KeyDecoder::emit(const KeyEvent& key) { out_.push_back({DecodedInput::Kind::key, key, 0}); }
+void KeyDecoder::emit(const KeyEvent& key) { out_.push_back({DecodedInput::Kind::key, key, 0, 0}); }
 
 void KeyDecoder::untypable() { emit(KeyEvent::uncoded(altText_ ? mods::alt : 0)); }
 
@@ -440,13 +447,16 @@ void KeyDecoder::inSs3(std::uint8_t b) {
 void KeyDecoder::dispatchCsi(char final) {
     std::string_view s = seq_;
     if (!s.empty() && (s[0] == '?' || s[0] == '>' || s[0] == '<' || s[0] == '=')) {
-        // Replies to queries: the keyboard protocol's flags and the device
-        // attributes asked for after them; other replies are dropped.
+        // Replies to queries: the keyboard protocol's flags, the terminal's
+        // identity and the device attributes asked for after them; other
+        // replies are dropped.
         Params p;
         if (s[0] == '?' && final == 'u' && p.parse(s.substr(1)))
-            out_.push_back({DecodedInput::Kind::keyboardFlags, {}, p.get(0, 0, 0)});
+            out_.push_back({DecodedInput::Kind::keyboardFlags, {}, p.get(0, 0, 0), 0});
+        else if (s[0] == '>' && final == 'c' && p.parse(s.substr(1)))
+            out_.push_back({DecodedInput::Kind::identity, {}, p.get(0, 0, 0), p.get(1, 0, 0)});
         else if (s[0] == '?' && final == 'c')
-            out_.push_back({DecodedInput::Kind::attributes, {}, 0});
+            out_.push_back({DecodedInput::Kind::attributes, {}, 0, 0});
         return;
     }
     if (final == 'u') {
@@ -570,8 +580,8 @@ void KeyDecoder::keyboardProtocolKey(std::string_view params) {
     char32_t text = static_cast<char32_t>(code);
     if (shift && p.get(0, 1) > 0) {
         text = static_cast<char32_t>(p.get(0, 1));
-    } else if (isLetter(code) && (shift != static_cast<bool>(m & mods::capsLock))) {
-        text = static_cast<char32_t>(code & ~0x20);
+    } else if (shift != static_cast<bool>(m & mods::capsLock)) {
+        text = capital(text);
     }
     codePoint(text, m, keyScan);
 }

@@ -23,10 +23,12 @@ struct DecodedInput {
         key,            // a key for the console
         keyboardFlags,  // the terminal's answer to the keyboard-protocol query
         attributes,     // the terminal's device attributes (the answer to the last query)
+        identity,       // its secondary device attributes: what kind of terminal, which version
     };
     Kind kind = Kind::key;
     KeyEvent key{};
-    int flags = 0;  // keyboardFlags only
+    int flags = 0;    // keyboardFlags: the flags; identity: the terminal's kind (xterm's 41, tmux's 84)
+    int version = 0;  // identity only
     friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };
 

@@ -190,11 +190,18 @@ void Renderer::cursorShown(bool shown, std::string& out) {
     cursorVisible_ = shown ? 1 : 0;
 }
 
+// The attribute as the terminal is asked to show it.
+Attr Renderer::drawn(const Attr& attr) const {
+    if (!attr.blink || traits_.blinks) return attr;
+    return Attr{static_cast<std::uint8_t>(attr.fg | 8), attr.bg, false};
+}
+
 // A blank takes any pen with its background but not blink: terminals that
 // show blink as a bright background would paint it as a grey patch.
-bool Renderer::fits(const Pen& pen, const Cell& cell) {
-    if (!pen.known || pen.bg != cell.attr.bg) return false;
-    return isBlank(cell.ch) ? !pen.blink : pen.fg == cell.attr.fg && pen.blink == cell.attr.blink;
+bool Renderer::fits(const Pen& pen, const Cell& cell) const {
+    const Attr a = drawn(cell.attr);
+    if (!pen.known || pen.bg != a.bg) return false;
+    return isBlank(cell.ch) ? !pen.blink : pen.fg == a.fg && pen.blink == a.blink;
 }
 
 
@@ -207,7 +214,7 @@ std::string Renderer::sgr(const Cell& cell, Pen& pen) const { return sgrAs<std::
 // leaves it; as a string or as its Length.
 template <class T>
 T Renderer::sgrAs(const Cell& cell, Pen& pen) const {
-    const Attr& a = cell.attr;
+    const Attr a = drawn(cell.attr);
     const bool blank = isBlank(cell.ch);
     if (fits(pen, cell)) return T{};
     T params{};

@@ -63,6 +63,9 @@ struct TerminalTraits {
     // Auto margins with the pending wrap (am, xenl): in a window exactly 80
     // columns wide, the glyph after column 80 starts the next row.
     bool wraps = false;
+    // SGR 5 blinks (terminfo's blink). Where it does not, blinking text is
+    // drawn as the PC draws it with blink off: steady, in the bright colour.
+    bool blinks = true;
 };
 
 class Renderer {
@@ -74,6 +77,12 @@ public:
     // The window's width in columns (0: unknown). The wrap from column 80 is
     // used only where it is exactly 80, where nothing lies beyond the game.
     void setWindowWidth(int cols) { windowWidth_ = cols; }
+    // The colours are named another way from now on (the terminal told more
+    // of itself than TERM did): the next render repaints.
+    void setColours(ColourMode colours) {
+        traits_.colours = colours;
+        invalidate();
+    }
 
     // Appends to `out` the bytes that make the terminal show `screen`: the
     // damage only, or everything after invalidate(). Nothing when the terminal
@@ -129,7 +138,8 @@ private:
     void put(const Cell& cell, std::string& out);
     std::string sgr(const Cell& cell, Pen& pen) const;
     void setPen(const Cell& cell, std::string& out);
-    static bool fits(const Pen& pen, const Cell& cell);
+    Attr drawn(const Attr& attr) const;
+    bool fits(const Pen& pen, const Cell& cell) const;
     std::size_t sgrBytes(const Cell& cell, Pen pen) const;
     void cursorShown(bool shown, std::string& out);
     int blankRun(const Screen& screen, int row, int col) const;

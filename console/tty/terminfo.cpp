@@ -3,6 +3,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -38,33 +39,73 @@ TerminfoEntry readTerminfo(const char* term) {
     const char* ht = tigetstr(const_cast<char*>("ht"));
     entry.tabs = tigetnum(const_cast<char*>("it")) == 8 && present(ht) && std::strcmp(ht, "\t") == 0;
     entry.wraps = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) > 0;
+    entry.blink = present(tigetstr(const_cast<char*>("blink")));
     del_curterm(cur_term);
     set_curterm(before);
     return entry;
 }
 
-ColourMode chooseColours(const char* term, const TerminfoEntry& entry, const char* colorterm, const char* palette) {
+namespace {
+
+bool linuxConsole(std::string_view term) { return term == "linux" || term.starts_with("linux-"); }
+bool themeColours(const char* palette) { return palette && std::string_view(palette) == "terminal"; }
+bool set(const char* variable) { return variable && *variable; }
+
+}  // namespace
+
+ColourMode chooseColours(const char* term, const TerminfoEntry& entry, const char* colorterm, const char* palette,
+                         bool insideTmux) {
     const std::string_view name = term ? term : "";
-    if ((palette && std::string_view(palette) == "terminal") || name == "linux" || name.starts_with("linux-"))
-        return ColourMode::terminal;
+    if (themeColours(palette) || linuxConsole(name)) return ColourMode::terminal;
     const std::string_view declared = colorterm ? colorterm : "";
     // GNU screen passes COLORTERM on from the terminal it runs in, and its
     // older releases cannot draw direct colour: there only the entry counts.
     const bool trustColorterm = !name.starts_with("screen");
     if (entry.directColour || (trustColorterm && (declared == "truecolor" || declared == "24bit")))
         return ColourMode::direct;
-    if (entry.colours >= 256) return ColourMode::palette256;
+    if (entry.colours >= 256 || insideTmux) return ColourMode::palette256;
     return ColourMode::terminal;
 }
 
-TerminalTraits terminalTraits(const char* term, const char* colorterm, const char* palette) {
+std::optional<ColourMode> coloursOfIdentity(int kind, int version) {
+    constexpr int kXterm = 41, kTmux = 84;
+    if (kind == kTmux) return ColourMode::palette256;
+    if (kind == kXterm && version >= 331) return ColourMode::direct;
+    if (kind == kXterm && version >= 111) return ColourMode::palette256;
+    return std::nullopt;
+}
+
+TerminalTraits terminalTraits(const char* term, const char* colorterm, const char* palette, bool insideTmux) {
     const TerminfoEntry entry = readTerminfo(term);
     TerminalTraits traits;
     traits.backgroundErase = entry.backgroundErase;
-    traits.colours = chooseColours(term, entry, colorterm, palette);
+    traits.colours = chooseColours(term, entry, colorterm, palette, insideTmux);
     traits.tabs = entry.tabs && !keepsTabCells(term);
     traits.wraps = entry.wraps;
+    // Only an entry that is known and lacks it says the terminal cannot blink.
+    traits.blinks = !entry.found || entry.blink;
     return traits;
+}
+
+TerminalEnvironment TerminalEnvironment::current() {
+    return {std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("VORSKALA_PALETTE"), std::getenv("TMUX"),
+            std::getenv("STY")};
+}
+
+TerminalSetup terminalSetup(const TerminalEnvironment& environment) {
+    const std::string_view name = environment.term ? environment.term : "";
+    const bool tmux = set(environment.tmux);
+    TerminalSetup setup;
+    setup.traits = terminalTraits(environment.term, environment.colorterm, environment.palette, tmux);
+    // tmux drops a pass-through string without its own prefix, which it
+    // passes on only where its configuration allows it.
+    setup.modes.throughScreen = !tmux && (set(environment.sty) || name.starts_with("screen"));
+    // The Linux console prints a control string it does not know; its cursor
+    // is drawn in the colour of the text under it.
+    setup.modes.cursorColour = !linuxConsole(name);
+    setup.modes.askIdentity = setup.traits.colours == ColourMode::terminal && !themeColours(environment.palette) &&
+                              !linuxConsole(name);
+    return setup;
 }
 
 }  // namespace vorskala

@@ -69,6 +69,9 @@ struct CrashRestore {
     int in = -1;  // the terminal whose settings were changed
     bool shared = false;  // fd is the shell's description: non-blocking only while writing
     termios saved{};
+    // The modes given back, the colours reset and the cursor shown below the game.
+    char leave[192] = {};
+    std::size_t leaveLength = 0;
     volatile sig_atomic_t armed = 0;
     volatile sig_atomic_t protocol = 0;
 };
@@ -95,11 +98,10 @@ void onCrash(int sig) {
         // A terminal that has stopped reading must not hold the crash up:
         // what does not fit now is left out.
         static const char kPop[] = "\x1b[<u";
-        static const char kLeave[] = "\x1b[?1036r\x1b[0m\x1b[25H\r\n\x1b[?25h";
         int flags = gCrash.shared ? fcntl(gCrash.fd, F_GETFL) : -1;
         if (flags >= 0) fcntl(gCrash.fd, F_SETFL, flags | O_NONBLOCK);
         if (gCrash.protocol) [[maybe_unused]] ssize_t a = write(gCrash.fd, kPop, sizeof kPop - 1);
-        [[maybe_unused]] ssize_t b = write(gCrash.fd, kLeave, sizeof kLeave - 1);
+        [[maybe_unused]] ssize_t b = write(gCrash.fd, gCrash.leave, gCrash.leaveLength);
         if (flags >= 0) fcntl(gCrash.fd, F_SETFL, flags);
         tcsetattr(gCrash.in, TCSANOW, &gCrash.saved);
     }
@@ -119,14 +121,6 @@ bool ignored(int sig) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
     return old.sa_handler == SIG_IGN;
-}
-
-std::string escapes(bool take, bool protocol) {
-    // Ask xterm-like terminals to send Alt as an Esc prefix (saving the
-    // setting to restore it), so high bytes are always UTF-8 text.
-    if (take) return protocol ? "\x1b[?1036s\x1b[?1036h\x1b[>" + std::to_string(TtyTerminal::kProtocolFlags) + "u"
-                              : "\x1b[?1036s\x1b[?1036h";
-    return protocol ? "\x1b[<u\x1b[?1036r" : "\x1b[?1036r";
 }
 
 // The kernel lets a poll() timeout run late by a thousandth of its length
@@ -186,6 +180,18 @@ std::string terminalRefusal(int in, int out) {
     return "";
 }
 
+// Alt as an Esc prefix where the terminal can be asked (xterm's setting,
+// saved to be restored), so high bytes are always UTF-8 text; the cursor in
+// the PC's grey; under GNU screen both again for the terminal it runs in;
+// and the keyboard protocol's flags, pushed last and popped first.
+std::string TtyTerminal::modeEscapes(bool take) const {
+    std::string modes = take ? "\x1b[?1036s\x1b[?1036h" : "\x1b[?1036r";
+    if (options_.modes.cursorColour) modes += take ? "\x1b]12;#aaaaaa\x07" : "\x1b]112\x07";
+    if (options_.modes.throughScreen) modes += "\x1bP" + modes + "\x1b\\";
+    if (!protocolPushed_) return modes;
+    return take ? modes + "\x1b[>" + std::to_string(kProtocolFlags) + "u" : "\x1b[<u" + modes;
+}
+
 TtyTerminal::TtyTerminal(int in, int out, const Clock& clock, Options options)
     : in_(in), out_(out), clock_(clock), options_(options), renderer_(options.traits) {}
 
@@ -212,15 +218,21 @@ void TtyTerminal::start() {
         gCrash.in = in_;
         gCrash.shared = !ownWfd_;
         gCrash.saved = saved_;
+        const std::string leave = modeEscapes(false) + "\x1b[0m\x1b[25H\r\n\x1b[?25h";
+        gCrash.leaveLength = std::min(leave.size(), sizeof gCrash.leave);
+        std::memcpy(gCrash.leave, leave.data(), gCrash.leaveLength);
         handlers_ = true;
     }
     taken_ = true;
     takeTerminal();
+    // The protocol's flags and what the terminal is, then the device
+    // attributes every terminal answers: once those arrive, no answer to the
+    // others will come.
     std::string queries;
-    if (options_.keyboardProtocol) {
-        // The protocol's flags, then the device attributes every terminal
-        // answers: once those arrive, no answer to the first will come.
-        queries = "\x1b[?u\x1b[c";
+    if (options_.keyboardProtocol) queries += "\x1b[?u";
+    if (options_.modes.askIdentity) queries += "\x1b[>c";
+    if (!queries.empty()) {
+        queries += "\x1b[c";
         repliesPending_ = true;
     }
     querySize();
@@ -230,6 +242,9 @@ void TtyTerminal::start() {
     if (tooSmall_) queries += "\x1b[8;" + std::to_string(std::max(rows_, kRows)) + ";" +
                               std::to_string(std::max(cols_, kCols)) + "t";
     writeAll(queries);
+    // The first frame in the colours the answer allows: a terminal nearby
+    // answers within a millisecond, a slow link's answer repaints later.
+    if (options_.modes.askIdentity) awaitReplies(steadyNow() + kReplyWait, true);
 }
 
 // A write that waits for the terminal cannot be ended by a signal that
@@ -273,12 +288,12 @@ void TtyTerminal::takeTerminal() {
     // The terminal's modes are set once per hold: a SIGCONT after a stop we
     // did not make (kill -STOP) re-applies the settings the shell may have
     // changed, but must not push the keyboard protocol's flags a second time.
-    if (!modesSet_) writeAll(escapes(true, protocolPushed_));
+    if (!modesSet_) writeAll(modeEscapes(true));
     modesSet_ = true;
 }
 
 void TtyTerminal::leaveTerminal() {
-    std::string bytes = modesSet_ ? escapes(false, protocolPushed_) : std::string();
+    std::string bytes = modesSet_ ? modeEscapes(false) : std::string();
     modesSet_ = false;
     renderer_.leave(bytes);
     writeQuietly(bytes);
@@ -286,25 +301,54 @@ void TtyTerminal::leaveTerminal() {
     tcsetattr(in_, TCSANOW, &saved_);
 }
 
-void TtyTerminal::awaitReplies() {
-    // Answers still on their way would land in the shell's input; after an
-    // ending signal they get no more than the way out may take.
-    Nanos until = clock_.now() + (endingSignal_ ? kLeaveWait : 100'000'000);
+// Reads until the attributes have answered or `until` (steady clock). At the
+// start the other replies are acted on and keys kept for nextKey; on the way
+// out both are dropped.
+void TtyTerminal::awaitReplies(Nanos until, bool starting) {
     while (repliesPending_ && !closed_) {
-        Nanos now = clock_.now();
+        Nanos now = steadyNow();
         if (now >= until) break;
         pollfd fd{in_, POLLIN, 0};
         if (poll(&fd, 1, pollTimeout(until, now)) <= 0) continue;
         readInput();
-        while (auto d = decoder_.next())
+        while (auto d = decoder_.next()) {
             if (d->kind == DecodedInput::Kind::attributes) repliesPending_ = false;
+            else if (starting && d->kind == DecodedInput::Kind::key) early_.push_back(d->key);
+            else if (starting) reply(*d);
+        }
+    }
+}
+
+void TtyTerminal::reply(const DecodedInput& d) {
+    switch (d.kind) {
+        case DecodedInput::Kind::keyboardFlags:
+            if (!protocolPushed_) {
+                protocolPushed_ = true;
+                gCrash.protocol = 1;
+                writeAll("\x1b[>" + std::to_string(kProtocolFlags) + "u");
+            }
+            break;
+        case DecodedInput::Kind::attributes: repliesPending_ = false; break;
+        case DecodedInput::Kind::identity:
+            // Asked only where TERM gave the terminal's own 16.
+            if (options_.modes.askIdentity && !identified_) {
+                identified_ = true;
+                if (auto colours = coloursOfIdentity(d.flags, d.version)) {
+                    renderer_.setColours(*colours);
+                    redraw();
+                }
+            }
+            break;
+        case DecodedInput::Kind::key: break;
     }
 }
 
 void TtyTerminal::restore() {
     if (!taken_) return;
     taken_ = false;
-    if (!stalled_) awaitReplies();
+    // Answers still on their way would land in the shell's input; after an
+    // ending signal they get no more than the way out may take.
+    if (!stalled_) awaitReplies(steadyNow() + (endingSignal_ ? kLeaveWait : kReplyWait), false);
     leaveTerminal();
     tcflush(in_, TCIFLUSH);  // keys typed for the game are not the shell's
     if (handlers_) {
@@ -381,23 +425,25 @@ void TtyTerminal::readInput() {
 
 std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
     for (;;) {
-        while (auto d = decoder_.next()) {
-            switch (d->kind) {
-                case DecodedInput::Kind::keyboardFlags:
-                    if (!protocolPushed_) {
-                        protocolPushed_ = true;
-                        gCrash.protocol = 1;
-                        writeAll("\x1b[>" + std::to_string(kProtocolFlags) + "u");
-                    }
-                    break;
-                case DecodedInput::Kind::attributes: repliesPending_ = false; break;
-                case DecodedInput::Kind::key:
-                    if (jobControl_ && d->key.kind == KeyEvent::Kind::character && d->key.ch == 26) {
-                        suspend();  // Ctrl+Z
-                        break;
-                    }
-                    return d->key;
+        for (;;) {
+            std::optional<KeyEvent> key;
+            if (!early_.empty()) {
+                key = early_.front();
+                early_.pop_front();
+            } else if (auto d = decoder_.next()) {
+                if (d->kind != DecodedInput::Kind::key) {
+                    reply(*d);
+                    continue;
+                }
+                key = d->key;
+            } else {
+                break;
             }
+            if (jobControl_ && key->kind == KeyEvent::Kind::character && key->ch == 26) {
+                suspend();  // Ctrl+Z
+                continue;
+            }
+            return key;
         }
         if (closed_) return KeyEvent::closedInput();
         if (pending_.repaint || pending_.retake || pending_.stop) {  // taken while a write waited

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "console/backend.h"
 #include "console/ansi/key_decoder.h"
 #include "console/ansi/renderer.h"
+#include "console/tty/terminfo.h"
 
 namespace vorskala {
 
@@ -38,6 +40,8 @@ public:
         // What the renderer may rely on: erasing in the background colour,
         // the colour mode, tabs, the wrap (see terminalTraits).
         TerminalTraits traits{};
+        // What is set on the terminal besides the drawing (see terminalSetup).
+        TerminalModes modes{};
         // Called once, when the game first waits for a key: its screen is
         // out and the player has yet to read it. Work that must not slow the
         // first screens down (opening the sound device) goes there.
@@ -73,6 +77,9 @@ public:
 
     // How long an Esc waits for the rest of a sequence.
     static constexpr Nanos kEscTimeout = 50'000'000;
+    // The longest wait for the answers to the queries, at the start where
+    // the colours depend on them and on the way out.
+    static constexpr Nanos kReplyWait = 100'000'000;
     // At most one beep in this time: a flood of refused keys stays one beep.
     static constexpr Nanos kBeepInterval = 100'000'000;
     // The flags pushed: disambiguate, report all keys as escape codes (so
@@ -82,6 +89,8 @@ public:
 private:
     enum class Sent { all, gone, cut };
 
+    // The settings taken with the terminal (`take`) or given back with it.
+    std::string modeEscapes(bool take) const;
     void openOutput();
     void takeTerminal();
     void leaveTerminal();
@@ -102,7 +111,9 @@ private:
     // the signal pipe; gives up at `giveUp` (steady clock) or on an ending
     // signal.
     Sent send(const std::string& bytes, Nanos giveUp);
-    void awaitReplies();
+    void awaitReplies(Nanos until, bool starting);
+    // Acts on a reply to the game's queries.
+    void reply(const DecodedInput& d);
 
     int in_, out_;
     // Where the drawing goes: a non-blocking open file description of out_'s
@@ -123,6 +134,7 @@ private:
     bool protocolPushed_ = false;
     bool modesSet_ = false;  // Alt as Esc and the protocol's flags are in force
     bool repliesPending_ = false;
+    bool identified_ = false;  // the answer to "what are you" has come
     bool tooSmall_ = false;
     bool noticeShown_ = false;
     bool waited_ = false;
@@ -135,6 +147,7 @@ private:
     Nanos lastByte_ = 0;
     Nanos lastBeep_ = -kBeepInterval;
     const Screen* lastScreen_ = nullptr;
+    std::deque<KeyEvent> early_;  // keys that came with the answers at the start
     std::uint64_t writes_ = 0;
 };
 

@@ -21,6 +21,7 @@ std::string describe(const DecodedInput& d) {
     switch (d.kind) {
         case DecodedInput::Kind::keyboardFlags: return "flags " + std::to_string(d.flags);
         case DecodedInput::Kind::attributes: return "attributes";
+        case DecodedInput::Kind::identity: return "identity " + std::to_string(d.flags) + " " + std::to_string(d.version);
         case DecodedInput::Kind::key: break;
     }
     const KeyEvent& k = d.key;
@@ -183,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(KeyboardProtocol, Decodes, ::testing::Values(
     Case{"shifted key from the alternate", "\x1b[49:33;2u", {ch('!', 2, kShift)}},
     Case{"o umlaut", "\x1b[246;;246u", {ch(0x94, 0)}},
     Case{"Shift+o umlaut", "\x1b[246;2;214u", {ch(0x99, 0, kShift)}},
+    // Without the text, Shift or Caps Lock gives the capital of every letter
+    // the code page has in both cases; the others stay as they are.
+    Case{"Shift+a umlaut without text", "\x1b[228;2u", {ch(0x8E, 0, kShift)}},
+    Case{"Shift+o umlaut without text", "\x1b[246;2u", {ch(0x99, 0, kShift)}},
+    Case{"Shift+a ring without text", "\x1b[229;2u", {ch(0x8F, 0, kShift)}},
+    Case{"Shift+u umlaut without text", "\x1b[252;2u", {ch(0x9A, 0, kShift)}},
+    Case{"Shift+e acute without text", "\x1b[233;2u", {ch(0x90, 0, kShift)}},
+    Case{"Shift+c cedilla without text", "\x1b[231;2u", {ch(0x80, 0, kShift)}},
+    Case{"Shift+ae without text", "\x1b[230;2u", {ch(0x92, 0, kShift)}},
+    Case{"Shift+n tilde without text", "\x1b[241;2u", {ch(0xA5, 0, kShift)}},
+    Case{"Shift+sigma without text", "\x1b[963;2u", {ch(0xE4, 0, kShift)}},
+    Case{"Shift+phi without text", "\x1b[966;2u", {ch(0xE8, 0, kShift)}},
+    Case{"Caps Lock a umlaut without text", "\x1b[228;65u", {ch(0x8E, 0, kCaps)}},
+    Case{"Caps Lock and Shift a umlaut without text", "\x1b[228;66u", {ch(0x84, 0, kCaps | kShift)}},
+    Case{"Shift+a acute without text (no capital)", "\x1b[225;2u", {ch(0xA0, 0, kShift)}},
+    Case{"Shift+y umlaut without text (no capital)", "\x1b[255;2u", {ch(0x98, 0, kShift)}},
+    Case{"Shift+sharp s without text (no capital)", "\x1b[223;2u", {ch(0xE1, 0, kShift)}},
+    Case{"Shift+alpha without text (no capital)", "\x1b[945;2u", {ch(0xE0, 0, kShift)}},
+    Case{"Shift+division sign without text", "\x1b[247;2u", {ch(0xF6, 0, kShift)}},
     Case{"Ctrl+C", "\x1b[99;5u", {ch(3, 46, kCtrl)}},
     Case{"Ctrl+C with Num Lock", "\x1b[99;133u", {ch(3, 46, kCtrl | kNum)}},
     Case{"Enter", "\x1b[13u", {ch(13, 28)}},
@@ -200,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(KeyboardProtocol, Decodes, ::testing::Values(
     Case{"Ctrl+Shift+Pause is Ctrl+Break", "\x1b[57362;6u", {sp(scan::ctrlBreak, kCtrl | kShift)}},
     Case{"flags reply", "\x1b[?25u", {"flags 25"}},
     Case{"attributes reply", "\x1b[?62;22c", {"attributes"}},
-    Case{"secondary attributes reply", "\x1b[>1;4000;0c", {}}
+    Case{"secondary attributes reply", "\x1b[>1;4000;0c", {"identity 1 4000"}},
+    Case{"xterm's identity", "\x1b[>41;379;0c", {"identity 41 379"}},
+    Case{"tmux's identity", "\x1b[>84;0;0c", {"identity 84 0"}},
+    Case{"an identity without numbers", "\x1b[>c", {"identity 0 0"}},
+    Case{"an identity of too many fields", "\x1b[>41;379;0;1;2c", {}}
 ), test::PrintedName{});
 
 // Presses the PC has no code for: each is one event, which ends a pause and

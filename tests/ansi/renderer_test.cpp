@@ -814,6 +814,35 @@ TEST(Renderer, ABlankIsNeverWrittenOrErasedWhileBlinkIsOn) {
     }
 }
 
+TEST(Renderer, WhereTheTerminalCannotBlinkBlinkingTextIsSteadyInItsBrightColour) {
+    // The title's red, the closing line's grey and a light red, blinking,
+    // and blanks among them: drawn exactly as the same text steady in light
+    // red, white and light red, in every colour mode.
+    for (ColourMode mode : {ColourMode::terminal, ColourMode::palette256, ColourMode::direct}) {
+        TerminalTraits noBlink{false, mode, true, true};
+        noBlink.blinks = false;
+        Screen blinking, steady;
+        for (auto [fg, steadyFg] : {std::pair{20, 12}, std::pair{23, 15}, std::pair{28, 12}, std::pair{7, 7}}) {
+            blinking.setColor(fg, 1);
+            steady.setColor(steadyFg, 1);
+            blinking.printText("V O R S K A L A ");
+            steady.printText("V O R S K A L A ");
+        }
+        std::string fromBlinking, fromSteady;
+        Renderer(noBlink).render(blinking, fromBlinking);
+        Renderer(noBlink).render(steady, fromSteady);
+        EXPECT_EQ(fromBlinking, fromSteady);
+        MiniVt vt;
+        vt.feed(fromBlinking);
+        EXPECT_EQ(vt.differenceFrom(steady, expectedColours(mode)), "");
+        EXPECT_EQ(vt.unexpected(), "");
+        // Where it can, the terminal is asked to blink.
+        std::string asked;
+        Renderer(TerminalTraits{false, mode, true, true}).render(blinking, asked);
+        EXPECT_NE(asked, fromSteady);
+    }
+}
+
 // The frames of a game replayed from its keys, from the name prompt to the
 // end of the program.
 std::vector<Screen> framesOf(const std::vector<bench::TimedKey>& keys) {

@@ -37,3 +37,15 @@ foreach(case sigsegv_hub sigsegv_intro_page sigabrt_hub sigabrt_intro_page)
 endforeach()
 set_tests_properties(e2e.robustness.paste_256k e2e.robustness.paste_10mb e2e.robustness.valgrind
                      PROPERTIES TIMEOUT 240)
+
+# Under tmux and GNU screen run from a terminal of their own: Alt+D, the
+# colours, what reaches the terminal behind them. Their sockets and scratch
+# folders lie in the build folder.
+set(VORSKALA_TERMINALS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/terminals.sh)
+set(VORSKALA_TERMINALS_TMP ${CMAKE_CURRENT_BINARY_DIR}/e2e-tmp)
+file(MAKE_DIRECTORY ${VORSKALA_TERMINALS_TMP})
+foreach(case tmux_alt_d screen_alt_d tmux_colours screen_colours)
+  add_test(NAME e2e.terminals.${case} COMMAND bash ${VORSKALA_TERMINALS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
+  set_tests_properties(e2e.terminals.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS e2e
+                       ENVIRONMENT "TMPDIR=${VORSKALA_TERMINALS_TMP}")
+endforeach()

@@ -61,24 +61,27 @@ undone_after_last() {  # SET UNSET
     [[ $all == *"$1"* && ${all##*"$1"} == *"$2"* ]]
 }
 
-# The pushes and pops of the keyboard protocol and the saves and restores of
-# the Alt mode, in the order the game sent them.
+# The pushes and pops of the keyboard protocol, the saves and restores of the
+# Alt mode and the cursor colour set and reset, in the order the game sent them.
 mode_sequence() {
-    grep -oaE $'\e\\[(>25u|<u|\\?1036[sr])' "$work/output" | tr -d '\033[' | tr '\n' ' '
+    grep -oaE $'\e(\\[(>25u|<u|\\?1036[sr])|\\](12;|112))' "$work/output" | tr -d '\033[' | tr '\n' ' '
 }
 # Each mode was set once and undone once: a pop for every push, a restore for
-# every save, and no second save over the player's setting.
+# every save, a reset for every colour, and no second save over the player's
+# setting.
 modes_undone() {
-    local depth=0 saved=0 m
+    local depth=0 saved=0 coloured=0 m
     for m in $(mode_sequence); do
         case $m in
             ">25u") ((++depth)) ;;
             "<u") ((--depth >= 0)) || return 1 ;;
             "?1036s") ((saved++ == 0)) || return 1 ;;
             "?1036r") saved=0 ;;
+            "]12;") ((coloured++ == 0)) || return 1 ;;
+            "]112") coloured=0 ;;
         esac
     done
-    ((depth == 0 && saved == 0))
+    ((depth == 0 && saved == 0 && coloured == 0))
 }
 modes_given_back() {
     local deadline=$((SECONDS + 10))
@@ -483,11 +486,12 @@ case_term_dumb() {
 }
 
 # Any other terminal type is taken as able to place the cursor and show
-# colour: the game starts and draws in colour.
+# colour: the game starts and draws in colour (by whichever name tmux, which
+# answers when asked what it is, allows).
 starts_in_colour() {
     wrapped 80 25
     to_hub
-    screen_coloured | sed -n 20p | grep -qF $'\e[32m' || fail "row 20 is not green"
+    screen_coloured | sed -n 20p | grep -qE $'\e\\[(32|38;5;34|38;2;0;170;0)m' || fail "row 20 is not green"
 }
 case_term_vt100() {
     launcher=(env TERM=vt100)
@@ -520,8 +524,10 @@ case_term_erasing() {
 }
 
 # The PC's colours by the names the terminal declares: direct colour where
-# COLORTERM says so, the 256-colour palette where terminfo has 256 colours,
-# the terminal's own 16 under screen and where VORSKALA_PALETTE=terminal.
+# COLORTERM says so, the 256-colour palette where terminfo has 256 colours or
+# the terminal says it is tmux, never direct colour for a TERM of the screen
+# family, the terminal's own 16 where VORSKALA_PALETTE=terminal. (GNU screen
+# itself: terminals.sh.)
 colours_case() {  # SHOWN-AS NOT-SHOWN-AS ENV...
     local want=$1 not=$2
     shift 2
@@ -541,7 +547,7 @@ colours_case() {  # SHOWN-AS NOT-SHOWN-AS ENV...
 terminal_names='(0;)?(3[0-7]|9[0-7])[;m]'  # an SGR whose foreground is a terminal colour
 case_colours_direct() { colours_case "38;2;0;170;0m" "($terminal_names|38;5;)" TERM=xterm-256color COLORTERM=truecolor; }
 case_colours_palette() { colours_case "38;5;34m" "($terminal_names|38;2;)" -u COLORTERM TERM=xterm-256color; }
-case_colours_screen() { colours_case "32m" "38;" TERM=screen COLORTERM=truecolor; }
+case_colours_screen() { colours_case "38;5;34m" "38;2;" -u TMUX TERM=screen COLORTERM=truecolor; }
 case_colours_kept() { colours_case "32m" "38;" TERM=xterm-256color COLORTERM=truecolor VORSKALA_PALETTE=terminal; }
 
 # The bare C/POSIX locale says nothing about the terminal: the game draws

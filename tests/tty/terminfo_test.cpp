@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace vorskala {
 namespace {
 
@@ -57,6 +60,24 @@ TEST(Terminfo, TabsWrapAndColoursAreReadFromTheEntry) {
     }
 }
 
+TEST(Terminfo, BlinkIsLeftOutOnlyWhereTheEntryLacksIt) {
+    const struct {
+        const char* term;
+        bool blinks;
+    } cases[] = {
+        {"xterm-256color", true},
+        {"screen", true},
+        {"rxvt-unicode", true},
+        {"kitty", false},             // kitty's own entries have no blink
+        {"kitty-direct", false},
+        {"vt52", false},
+        {"no-such-terminal", true},   // unknown: as before, blink is asked for
+        {nullptr, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(terminalTraits(c.term, nullptr, nullptr).blinks, c.blinks) << (c.term ? c.term : "(unset)");
+}
+
 TEST(Terminfo, TheColourModeFollowsWhatTheTerminalDeclares) {
     const struct {
         const char* term;
@@ -95,6 +116,66 @@ TEST(Terminfo, TheColourModeFollowsWhatTheTerminalDeclares) {
     EXPECT_EQ(chooseColours("xterm-direct", rgb, nullptr, "terminal"), ColourMode::terminal);
     EXPECT_EQ(terminalTraits("xterm-256color", "truecolor", nullptr).colours, ColourMode::direct);
     EXPECT_TRUE(terminalTraits("xterm-256color", nullptr, nullptr).backgroundErase);
+}
+
+TEST(Terminfo, TheSetupFollowsTheMultiplexerAndTheTerminal) {
+    const char* tmux = "/tmp/tmux-0/default,1,0";
+    const char* sty = "1.pts-0.host";
+    const struct {
+        TerminalEnvironment environment;
+        ColourMode colours;
+        bool askIdentity, throughScreen, cursorColour;
+    } cases[] = {
+        // Debian's xterm: its answer may tell more than TERM.
+        {{"xterm", nullptr, nullptr, nullptr, nullptr}, ColourMode::terminal, true, false, true},
+        {{"xterm-256color", nullptr, nullptr, nullptr, nullptr}, ColourMode::palette256, false, false, true},
+        {{"xterm", "truecolor", nullptr, nullptr, nullptr}, ColourMode::direct, false, false, true},
+        {{"xterm", nullptr, "terminal", nullptr, nullptr}, ColourMode::terminal, false, false, true},
+        // tmux draws 256 colours whatever TERM it gives; it drops screen's pass-through.
+        {{"screen", nullptr, nullptr, tmux, nullptr}, ColourMode::palette256, false, false, true},
+        {{"screen", nullptr, "terminal", tmux, nullptr}, ColourMode::terminal, false, false, true},
+        {{"tmux-256color", nullptr, nullptr, tmux, sty}, ColourMode::palette256, false, false, true},
+        // GNU screen: as many colours as the entry it names, and its pass-through.
+        {{"screen", nullptr, nullptr, nullptr, sty}, ColourMode::terminal, true, true, true},
+        {{"screen", "truecolor", nullptr, nullptr, sty}, ColourMode::terminal, true, true, true},
+        {{"screen.xterm-256color", nullptr, nullptr, nullptr, sty}, ColourMode::palette256, false, true, true},
+        {{"screen", nullptr, nullptr, nullptr, nullptr}, ColourMode::terminal, true, true, true},
+        {{"screen", nullptr, nullptr, nullptr, ""}, ColourMode::terminal, true, true, true},
+        {{"xterm", nullptr, nullptr, "", nullptr}, ColourMode::terminal, true, false, true},  // an empty TMUX is none
+        // The Linux console: its own colours are the PC's, and it prints what it does not know.
+        {{"linux", nullptr, nullptr, nullptr, nullptr}, ColourMode::terminal, false, false, false},
+        {{nullptr, nullptr, nullptr, nullptr, nullptr}, ColourMode::terminal, true, false, true},
+    };
+    for (const auto& c : cases) {
+        const TerminalEnvironment& e = c.environment;
+        SCOPED_TRACE(std::string("TERM=") + (e.term ? e.term : "(unset)") + " COLORTERM=" +
+                     (e.colorterm ? e.colorterm : "(unset)") + " VORSKALA_PALETTE=" + (e.palette ? e.palette : "(unset)") +
+                     " TMUX=" + (e.tmux ? e.tmux : "(unset)") + " STY=" + (e.sty ? e.sty : "(unset)"));
+        const TerminalSetup setup = terminalSetup(e);
+        EXPECT_EQ(setup.traits.colours, c.colours);
+        EXPECT_EQ(setup.modes.askIdentity, c.askIdentity);
+        EXPECT_EQ(setup.modes.throughScreen, c.throughScreen);
+        EXPECT_EQ(setup.modes.cursorColour, c.cursorColour);
+    }
+}
+
+TEST(Terminfo, TheTerminalsIdentityAllowsMoreColoursOnlyWhereItIsKnown) {
+    const struct {
+        int kind, version;
+        std::optional<ColourMode> colours;
+    } cases[] = {
+        {41, 379, ColourMode::direct},      // xterm
+        {41, 331, ColourMode::direct},
+        {41, 330, ColourMode::palette256},  // before direct colour
+        {41, 110, std::nullopt},            // before the palette
+        {84, 0, ColourMode::palette256},    // tmux
+        {83, 40900, std::nullopt},          // GNU screen: as its terminal's entry allows
+        {85, 95, std::nullopt},             // urxvt
+        {0, 115, std::nullopt},
+        {1, 4000, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(coloursOfIdentity(c.kind, c.version), c.colours) << c.kind << ";" << c.version;
 }
 
 }  // namespace

@@ -317,6 +317,90 @@ TEST_F(TtyTerminalTest, KeyboardProtocolIsPushedWhereTheTerminalAnswers) {
     }
 }
 
+TEST_F(TtyTerminalTest, TheCursorColourAndAltAsEscAreGivenBackAndReachTheTerminalBehindScreen) {
+    TtyTerminal::Options options{false, false};
+    options.modes.cursorColour = true;
+    options.modes.throughScreen = true;
+    TtyTerminal t(pty.slave(), pty.slave(), clock, options);
+    t.start();
+    const std::string taken = "\x1b[?1036s\x1b[?1036h\x1b]12;#aaaaaa\x07";
+    EXPECT_NE(pty.readUntil(taken + "\x1bP" + taken + "\x1b\\").find(taken + "\x1bP" + taken + "\x1b\\"),
+              std::string::npos);
+    pty.forget();
+    t.restore();
+    const std::string given = "\x1b[?1036r\x1b]112\x07";
+    EXPECT_NE(pty.readUntil(given + "\x1bP" + given + "\x1b\\").find(given + "\x1bP" + given + "\x1b\\"),
+              std::string::npos);
+    pty.forget();
+    // Without them, Alt as Esc alone, and nothing is asked.
+    TtyTerminal plain(pty.slave(), pty.slave(), clock, kPlain);
+    plain.start();
+    plain.restore();
+    const std::string out = pty.readUntil("\x1b[?25h");
+    EXPECT_NE(out.find("\x1b[?1036s\x1b[?1036h"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(out.find("\x1bP"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[>c"), std::string::npos);
+}
+
+TEST_F(TtyTerminalTest, TheTerminalsAnswerToWhatItIsChangesTheColours) {
+    const struct {
+        const char* answer;
+        const char* brown;  // the brown of the repaint, or none
+    } cases[] = {
+        {"\x1b[>41;379;0c", "38;2;170;85;0"},  // xterm
+        {"\x1b[>41;330;0c", "38;5;130"},       // an xterm before direct colour
+        {"\x1b[>84;0;0c", "38;5;130"},         // tmux
+        {"\x1b[>83;40900;0c", nullptr},        // GNU screen: what its terminal has is unknown
+        {"\x1b[>1;4000;0c", nullptr},
+        {"", nullptr},                           // no answer but the attributes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pty.forget();
+        TtyTerminal::Options options{false, false};
+        options.modes.askIdentity = true;
+        TtyTerminal t(pty.slave(), pty.slave(), clock, options);
+        t.start();
+        EXPECT_NE(pty.readUntil("\x1b[>c\x1b[c").find("\x1b[>c\x1b[c"), std::string::npos);
+        Screen s;
+        s.setColor(6);
+        s.printText("ruskea");
+        t.present(s);
+        pty.readUntil("ruskea");
+        pty.forget();
+        pty.type(std::string(c.answer) + "\x1b[?62;22c");
+        EXPECT_EQ(t.nextKey(clock.now() + 50'000'000), std::nullopt);
+        s.printText("!");
+        t.present(s);
+        const std::string out = pty.readUntil("!");
+        if (c.brown) EXPECT_NE(out.find(std::string("\x1b[") + c.brown + ";48"), std::string::npos) << out;
+        else EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
+        t.restore();
+    }
+}
+
+TEST_F(TtyTerminalTest, AnAnswerThatComesAtOnceColoursTheFirstFrameAndKeysWithItAreKept) {
+    pty.type("\x1b[>41;379;0c" "a" "\x1b[?62;22c" "b");  // in the input before the game asks
+    TtyTerminal::Options options{false, false};
+    options.modes.askIdentity = true;
+    TtyTerminal t(pty.slave(), pty.slave(), clock, options);
+    t.start();
+    Screen s;
+    s.setColor(6);
+    s.printText("ruskea");
+    t.present(s);
+    const std::string out = pty.readUntil("ruskea");
+    EXPECT_NE(out.find("\x1b[38;2;170;85;0;48"), std::string::npos) << out;
+    EXPECT_EQ(key(t), KeyEvent::character('a', 30));
+    EXPECT_EQ(key(t), KeyEvent::character('b', 48));
+    pty.forget();
+    s.printText("!");
+    t.present(s);
+    EXPECT_EQ(pty.readUntil("!").find("\x1b[2J"), std::string::npos) << "no repaint";
+    t.restore();
+}
+
 // The signal tests install the handlers in this process: one terminal at a
 // time, and restore() puts the old dispositions back.
 class TtyTerminalSignals : public TtyTerminalTest {};
