@@ -92,11 +92,6 @@ async def player(i, args, stats, barrier_yard, release):
                                                   encoding="utf-8", errors="replace")
         await session.wait_text(PROMPT, time.monotonic() + 30)
         stats["prompt"].append(time.monotonic() - t0)
-        if args.kick:
-            # Idle at the prompt until sshd ends the session.
-            await asyncio.wait_for(chan.wait_closed(), args.kick + 30)
-            stats["kicked"] += 1
-            return
         for ch in f"Pelaaja{i}":
             stats["echo"].append(await session.echo(chan, ch))
             await asyncio.sleep(0.05)
@@ -194,13 +189,65 @@ async def watch_check(args):
         conn.close()
 
 
+async def kicked_player(i, args, stats):
+    """OpenSSH's own client on a terminal of its own, idle at the name prompt
+    until sshd lets it go."""
+    import pty
+    t0 = time.monotonic()
+    master, slave = pty.openpty()
+    os.set_blocking(master, False)
+    proc = await asyncio.create_subprocess_exec(
+        "ssh", "-tt", "-q", "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
+        "-o", "BatchMode=yes", "-b", addr(i), "-p", str(args.port), f"{args.user}@127.0.0.1",
+        stdin=slave, stdout=slave, stderr=slave, start_new_session=True)
+    os.close(slave)
+    seen = b""
+    loop = asyncio.get_running_loop()
+    done = asyncio.Event()
+
+    def readable():
+        nonlocal seen
+        try:
+            data = os.read(master, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            loop.remove_reader(master)
+            done.set()
+            return
+        seen = (seen + data)[-4096:]
+        if PROMPT.encode() in seen and "prompt_at" not in locals_:
+            locals_["prompt_at"] = time.monotonic()
+            stats["prompt"].append(locals_["prompt_at"] - t0)
+
+    locals_ = {}
+    loop.add_reader(master, readable)
+    try:
+        await asyncio.wait_for(proc.wait(), args.kick + 60)
+        if "prompt_at" in locals_:
+            stats["kicked"] += 1
+            stats["kick_after"].append(time.monotonic() - locals_["prompt_at"])
+        else:
+            stats["failed"].append("no prompt")
+    except asyncio.TimeoutError:
+        stats["failed"].append("not let go")
+        proc.kill()
+        await proc.wait()
+    finally:
+        loop.remove_reader(master)
+        os.close(master)
+
+
 async def load(args):
     stats = {"dropped": [], "failed": [], "prompt": [], "echo": [], "echo_yard": [], "yard": 0, "typed": 0,
-             "kicked": 0, "typing_start": asyncio.Event(), "leave": asyncio.Event()}
+             "kicked": 0, "kick_after": [], "typing_start": asyncio.Event(), "leave": asyncio.Event()}
     uids = {int(u) for u in args.uids.split(",")}
     yard = asyncio.Semaphore(0)
     release = asyncio.Event()
-    tasks = [asyncio.create_task(player(i, args, stats, yard, release)) for i in range(args.n)]
+    if args.kick:
+        tasks = [asyncio.create_task(kicked_player(i, args, stats)) for i in range(args.n)]
+    else:
+        tasks = [asyncio.create_task(player(i, args, stats, yard, release)) for i in range(args.n)]
     result = {"players": args.n}
     if args.kick:
         await asyncio.gather(*tasks)
@@ -232,7 +279,7 @@ async def load(args):
     result.update({
         "dropped": len(stats["dropped"]), "dropped_why": sorted(set(stats["dropped"]))[:5],
         "failed": len(stats["failed"]), "failed_why": sorted(set(stats["failed"]))[:5],
-        "reached_yard": stats["yard"], "typed_at_yard": stats["typed"], "kicked": stats["kicked"],
+        "reached_yard": stats["yard"], "typed_at_yard": stats["typed"], "kicked": stats["kicked"], "kicked_after_s_max": round(max(stats["kick_after"]), 1) if stats["kick_after"] else None,
         "connect_to_prompt_p50_ms": pct(stats["prompt"], 50), "connect_to_prompt_p99_ms": pct(stats["prompt"], 99),
         "echo_name_p50_ms": pct(stats["echo"], 50), "echo_name_p99_ms": pct(stats["echo"], 99),
         "echo_yard_p50_ms": pct(stats["echo_yard"], 50), "echo_yard_p99_ms": pct(stats["echo_yard"], 99),

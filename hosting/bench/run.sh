@@ -3,7 +3,7 @@
 # configuration, the launcher, the locked tmux) as root on a loopback port,
 # with two accounts made for the run and removed after it, and load.py's
 # players against it: N at once for each N, plain and watchable, the
-# hardening checks, and the idle kick with a short ChannelTimeout.
+# hardening checks, and the idle kick with a short limit.
 #
 #   hosting/bench/run.sh [PATH-TO-VORSKALA]     (COUNTS="10 50 200" by default)
 #
@@ -60,11 +60,10 @@ ssh-keygen -q -t ed25519 -N '' -f "$tmp/host_key"
 
 # The kit's configuration with the run's accounts, paths and port.
 config() {  # NAME LAUNCHER-MODE CHANNEL-TIMEOUT
-    local opts="--game $tmp/vorskala --run $tmp/run --log $tmp/log --tmux-conf $tmp/tmux.conf --watcher $watch"
+    local opts="--idle $3 --game $tmp/vorskala --run $tmp/run --log $tmp/log --tmux-conf $tmp/tmux.conf --watcher $watch"
     sed -e "s/User play,watch/User $play,$watch/; s/User play\$/User $play/; s/User watch\$/User $watch/" \
         -e "s#/usr/local/lib/vorskala/vorskala-launch --watchable#$tmp/vorskala-launch $2 $opts#" \
         -e "s#/usr/local/lib/vorskala/vorskala-launch --watch#$tmp/vorskala-launch --watch $opts#" \
-        -e "s#ChannelTimeout session:\\*=30m#ChannelTimeout session:*=$3#" \
         "$kit/sshd-vorskala.conf" >"$tmp/$1.conf"
     sed -e "s/^Port 22/Port $port\nListenAddress 127.0.0.1/" -e "s#^HostKey .*ed25519_key#HostKey $tmp/host_key#" \
         -e '/^HostKey .*rsa_key/d' -e "s/^AllowUsers .*/AllowUsers $play $watch/" \
@@ -88,10 +87,10 @@ start_sshd() {  # NAME
 
 load() { timeout 600 /usr/bin/python3 "$here/load.py" "$port" "$play" "$@" --uids "$(id -u "$play"),$(id -u "$watch")"; }
 
-config plain "" 30m
-config watchable --watchable 30m
-config kick-plain "" 5s
-config kick-watchable --watchable 5s
+config plain "" 1800
+config watchable --watchable 1800
+config kick-plain "" 20
+config kick-watchable --watchable 20
 
 start_sshd plain
 echo "{\"run\": \"hardening\", \"checks\": $(load --hardening)}"
@@ -101,8 +100,8 @@ for n in $counts; do
     start_sshd watchable
     echo "{\"run\": \"watchable\", \"figures\": $(load "$n" --check-watch "$watch")}"
 done
-for mode in ${KICKS-plain watchable}; do
+for mode in plain watchable; do
     start_sshd "kick-$mode"
-    echo "{\"run\": \"idle kick, $mode\", \"figures\": $(load 10 --kick 5)}"
+    echo "{\"run\": \"idle kick, $mode\", \"figures\": $(load 10 --kick 20)}"
 done
 echo "{\"run\": \"log\", \"lines\": $(wc -l <"$tmp/log/games.log" 2>/dev/null || echo 0), \"last\": $(tail -1 "$tmp/log/games.log" 2>/dev/null | /usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.stdin.read().strip()))')}"

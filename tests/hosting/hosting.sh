@@ -119,7 +119,7 @@ play x11forwarding no
 play permittunnel no
 play permituserrc no
 play maxsessions 1
-play channeltimeout session:*=30m
+play unusedconnectiontimeout 60
 play maxstartups 200:30:1000
 play persourcemaxstartups 20
 play permitrootlogin no
@@ -253,6 +253,33 @@ EOF
     [[ $seconds =~ ^[0-9]+s$ ]] || fail "the length: $seconds"
     expect_eq "the bytes" "$(stat -c %s "$work/log/casts/$cast")" "$bytes"
     [ "$(wc -l <"$work/log/games.log")" -eq 1 ] || fail "more than one line: $line"
+}
+
+# An idle session: the warning on the bottom row, then the hang-up; a key
+# after the warning and the game goes on, repainted. Plain and watchable.
+case_idle() {
+    need tmux
+    fake_game
+    local args mode
+    # The kernel keeps a terminal's access time to 8 s: a limit of 16 s.
+    args="$(launch_args "$work/game") --idle 16"
+    for mode in "" --watchable; do
+        rm -f "$work/status" "$work/log/games.log"
+        launch_in_pane idle "$mode $args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22" TERM=xterm-256color
+        wait_for idle "FAKE GAME"
+        wait_for idle "The game ends soon: press a key" 20
+        poll_until 15 "the idle game's end${mode:+ ($mode)}" test -s "$work/log/games.log"
+        expect_eq "the ending of an idle game${mode:+ ($mode)}" hangup "$(cut -f3 "$work/log/games.log")"
+        # The hang-up took the pane's shell too.
+        poll_until 5 "the idle pane to close" eval '! t has-session -t idle 2>/dev/null'
+    done
+    # A key after the warning: still playing once the limit has passed.
+    rm -f "$work/log/games.log"
+    launch_in_pane idle "$args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22" TERM=xterm-256color
+    wait_for idle "The game ends soon: press a key" 20
+    t send-keys -t idle x Enter  # the fake game reads whole lines
+    sleep 12
+    [ ! -s "$work/log/games.log" ] || fail "a game with a key after the warning ended: $(cat "$work/log/games.log")"
 }
 
 # ---- a watchable game ----
