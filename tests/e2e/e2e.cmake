@@ -22,6 +22,12 @@ foreach(case ${VORSKALA_ROBUSTNESS_CASES})
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
   set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
 endforeach()
+# The journal: runs continued after a kill and a hang-up, journals refused,
+# recordings played back, --replay.
+foreach(case kill_yard sighup_pause finished damaged two_games record replay)
+  add_test(NAME e2e.journal.${case} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/journal.sh ${case} $<TARGET_FILE:vorskala>)
+  set_tests_properties(e2e.journal.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS e2e)
+endforeach()
 # Crashes: the terminal given back by the crash handler.
 foreach(case sigsegv_hub sigsegv_intro_page sigabrt_hub sigabrt_intro_page)
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
