@@ -13,7 +13,6 @@ import asyncio
 import json
 import os
 import re
-import statistics
 import sys
 import time
 import warnings
@@ -80,7 +79,12 @@ async def connect(port, user, i):
         connect_timeout=30, keepalive_interval=0)
 
 
-async def player(i, args, stats, barrier_yard, release):
+async def flag(event):
+    while not event.is_set():
+        await asyncio.sleep(0.05)
+
+
+async def player(i, args, stats, arrived, typing, leave):
     t0 = time.monotonic()
     try:
         conn = await connect(args.port, args.user, i)
@@ -105,9 +109,9 @@ async def player(i, args, stats, barrier_yard, release):
             await asyncio.sleep(0.2)
         await asyncio.sleep(1)  # the hub drawn whole
         stats["yard"] += 1
-        barrier_yard.release()
-        await release.wait()  # idle while the figures are taken
-        await stats["typing_start"].wait()
+        stats["yard_done"][i] = True
+        arrived()
+        await flag(typing)  # idle while the figures are taken
         for ch in "abcdefghij":
             stats["echo_yard"].append(await session.echo(chan, ch))
             await asyncio.sleep(0.1)
@@ -115,16 +119,17 @@ async def player(i, args, stats, barrier_yard, release):
             await session.echo(chan, "\x7f")
             await asyncio.sleep(0.1)
         stats["typed"] += 1
-        await stats["leave"].wait()
+        await flag(leave)
     except Exception as e:  # noqa: BLE001
         stats["failed"].append(f"{type(e).__name__}: {e}")
-        barrier_yard.release()
+        if not stats["yard_done"].get(i):
+            arrived()
     finally:
         conn.close()
 
 
 def tree_pss_cpu(uids):
-    """PSS (kB) and CPU ticks of the sessions' processes: those of UIDS and
+    """PSS (kB) and CPU time (ns) of the sessions' processes: those of UIDS and
     the sshd processes that serve them (not the listener)."""
     pss = 0
     ticks = 0
@@ -145,9 +150,8 @@ def tree_pss_cpu(uids):
                 continue
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 pss += int(re.search(r"^Pss:\s+(\d+)", f.read(), re.M).group(1))
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            ticks += int(fields[11]) + int(fields[12])
+            with open(f"/proc/{pid}/schedstat") as f:
+                ticks += int(f.read().split()[0])  # nanoseconds on a CPU
             count += 1
             games += status.startswith("Name:\tvorskala\n")
         except (OSError, AttributeError, IndexError):
@@ -163,7 +167,7 @@ def cpu_over(uids, seconds):
     _, a, _ = tree_pss_cpu(uids)
     time.sleep(seconds)
     _, b, _ = tree_pss_cpu(uids)
-    return round((b - a) / os.sysconf("SC_CLK_TCK") / seconds * 100, 2)
+    return round((b - a) / 1e9 / seconds * 100, 2)
 
 
 async def watch_check(args):
@@ -216,7 +220,7 @@ async def kicked_player(i, args, stats):
             done.set()
             return
         seen = (seen + data)[-4096:]
-        if PROMPT.encode() in seen and "prompt_at" not in locals_:
+        if PROMPT in visible(seen.decode(errors="replace")) and "prompt_at" not in locals_:
             locals_["prompt_at"] = time.monotonic()
             stats["prompt"].append(locals_["prompt_at"] - t0)
 
@@ -238,53 +242,79 @@ async def kicked_player(i, args, stats):
         os.close(master)
 
 
-async def load(args):
-    stats = {"dropped": [], "failed": [], "prompt": [], "echo": [], "echo_yard": [], "yard": 0, "typed": 0,
-             "kicked": 0, "kick_after": [], "typing_start": asyncio.Event(), "leave": asyncio.Event()}
+def new_stats():
+    return {"dropped": [], "failed": [], "prompt": [], "echo": [], "echo_yard": [], "yard": 0, "typed": 0,
+            "kicked": 0, "kick_after": [], "yard_done": {}}
+
+
+def worker(indices, args, arrivals, typing, leave, results):
+    """A share of the players in a process of its own: one Python thread
+    cannot encrypt for hundreds of sessions without delaying their echoes."""
+    stats = new_stats()
+
+    def arrived():
+        with arrivals.get_lock():
+            arrivals.value += 1
+
+    async def run():
+        await asyncio.gather(*(player(i, args, stats, arrived, typing, leave) for i in indices))
+
+    asyncio.run(run())
+    del stats["yard_done"]
+    results.put(stats)
+
+
+def load(args):
+    import multiprocessing as mp
     uids = {int(u) for u in args.uids.split(",")}
-    yard = asyncio.Semaphore(0)
-    release = asyncio.Event()
-    if args.kick:
-        tasks = [asyncio.create_task(kicked_player(i, args, stats)) for i in range(args.n)]
-    else:
-        tasks = [asyncio.create_task(player(i, args, stats, yard, release)) for i in range(args.n)]
     result = {"players": args.n}
+    stats = new_stats()
     if args.kick:
-        await asyncio.gather(*tasks)
+        async def kicks():
+            await asyncio.gather(*(kicked_player(i, args, stats) for i in range(args.n)))
+        asyncio.run(kicks())
     else:
-        async def all_at_yard():
-            for _ in range(args.n):
-                await yard.acquire()
-        try:
-            await asyncio.wait_for(all_at_yard(), 240)
-        except asyncio.TimeoutError:
-            pass
-        await asyncio.sleep(1)
-        pss, _, procs = tree_pss_cpu(uids)
-        result["pss_kb_per_session"] = round(pss / max(1, stats["yard"]))
-        result["processes"] = procs
-        result["cpu_idle_pct"] = await asyncio.to_thread(cpu_over, uids, args.idle)
+        arrivals, typing, leave, results = mp.Value("i", 0), mp.Event(), mp.Event(), mp.Queue()
+        count = -(-args.n // args.per_process)
+        shares = [list(range(k, args.n, count)) for k in range(count)]
+        procs = [mp.Process(target=worker, args=(share, args, arrivals, typing, leave, results)) for share in shares]
+        for proc in procs:
+            proc.start()
+        deadline = time.monotonic() + 240
+        while arrivals.value < args.n and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(1)
+        pss, _, procs_count = tree_pss_cpu(uids)
+        at_yard = max(1, arrivals.value)
+        result["pss_kb_per_session"] = round(pss / at_yard)
+        result["processes"] = procs_count
+        result["cpu_idle_pct"] = cpu_over(uids, args.idle)
         if args.check_watch:
-            result.update(await watch_check(args))
-        release.set()
-        stats["typing_start"].set()
-        typing_cpu = asyncio.create_task(asyncio.to_thread(cpu_over, uids, 2.0))
-        result["cpu_typing_pct"] = await typing_cpu
-        await asyncio.sleep(2.5)
-        stats["leave"].set()
-        await asyncio.gather(*tasks)
+            result.update(asyncio.run(watch_check(args)))
+        typing.set()
+        result["cpu_typing_pct"] = cpu_over(uids, 2.0)
+        time.sleep(2.5)
+        leave.set()
+        for _ in procs:
+            part = results.get(timeout=120)
+            for key, value in part.items():
+                stats[key] = stats[key] + value
+        for proc in procs:
+            proc.join(30)
     left_at = time.monotonic()
-    await asyncio.sleep(5)
-    _, _, procs = tree_pss_cpu(uids)
+    time.sleep(5)
+    _, _, procs_count = tree_pss_cpu(uids)
     result.update({
         "dropped": len(stats["dropped"]), "dropped_why": sorted(set(stats["dropped"]))[:5],
         "failed": len(stats["failed"]), "failed_why": sorted(set(stats["failed"]))[:5],
-        "reached_yard": stats["yard"], "typed_at_yard": stats["typed"], "kicked": stats["kicked"], "kicked_after_s_max": round(max(stats["kick_after"]), 1) if stats["kick_after"] else None,
+        "reached_yard": stats["yard"], "typed_at_yard": stats["typed"], "kicked": stats["kicked"],
+        "kicked_after_s_max": round(max(stats["kick_after"]), 1) if stats["kick_after"] else None,
         "connect_to_prompt_p50_ms": pct(stats["prompt"], 50), "connect_to_prompt_p99_ms": pct(stats["prompt"], 99),
         "echo_name_p50_ms": pct(stats["echo"], 50), "echo_name_p99_ms": pct(stats["echo"], 99),
         "echo_yard_p50_ms": pct(stats["echo_yard"], 50), "echo_yard_p99_ms": pct(stats["echo_yard"], 99),
         "echoes": len(stats["echo"]) + len(stats["echo_yard"]),
-        "processes_left_5s_after": procs, "games_left_5s_after": GAMES[0], "seconds_waited": round(time.monotonic() - left_at, 1),
+        "processes_left_5s_after": procs_count, "games_left_5s_after": GAMES[0],
+        "seconds_waited": round(time.monotonic() - left_at, 1),
     })
     return result
 
@@ -359,9 +389,10 @@ def main():
     p.add_argument("--kick", type=float, default=0)
     p.add_argument("--check-watch", default="")
     p.add_argument("--hardening", action="store_true")
+    p.add_argument("--per-process", type=int, default=25)
     args = p.parse_args()
     USERS.extend([args.user] + ([args.check_watch] if args.check_watch else []))
-    result = asyncio.run(hardening(args) if args.hardening else load(args))
+    result = asyncio.run(hardening(args)) if args.hardening else load(args)
     print(json.dumps(result))
     return 0
 

@@ -52,7 +52,7 @@ passwd -q -d "$watch"
 install -m 755 "$bin" "$tmp/vorskala"
 install -m 755 "$kit/vorskala-launch" "$tmp/vorskala-launch"
 install -m 644 "$kit/tmux.conf" "$tmp/tmux.conf"
-install -d -o "$play" -g "$play" -m 700 "$tmp/run" "$tmp/run/slots"
+install -d -o "$play" -g "$play" -m 700 "$tmp/run" "$tmp/run/slots" "$tmp/run/state"
 chmod 755 "$tmp/run"
 install -d -o "$play" -g "$watch" -m 2750 "$tmp/run/tmux"
 install -d -o "$play" -g "$play" -m 755 "$tmp/log" "$tmp/log/casts"
@@ -104,4 +104,8 @@ for mode in plain watchable; do
     start_sshd "kick-$mode"
     echo "{\"run\": \"idle kick, $mode\", \"figures\": $(load 10 --kick 20)}"
 done
-echo "{\"run\": \"log\", \"lines\": $(wc -l <"$tmp/log/games.log" 2>/dev/null || echo 0), \"last\": $(tail -1 "$tmp/log/games.log" 2>/dev/null | /usr/bin/python3 -c 'import json,sys; print(json.dumps(sys.stdin.read().strip()))')}"
+# The log's last lines, as the host would list them.
+/usr/bin/python3 -c '
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+print(json.dumps({"run": "log", "lines": len(lines), "last": lines[-3:]}))' "$tmp/log/games.log"

@@ -222,37 +222,44 @@ EOF
     poll_until 10 "a game in the freed slot" test -s "$work/game.env"
 }
 
-# The log line of a game: its start, the name as typed (control characters
-# and tabs made harmless, bounded), its ending, its length and bytes.
+# The log line of a game: its start, the name as typed (read from its
+# recording, bounded), its ending, its length and bytes. The fake game writes
+# the recording's events from $work/events.
 case_log_line() {
     need tmux
-    need python3
+    /usr/bin/python3 -c 'import pyte' 2>/dev/null || skip "python3-pyte is not installed"
     cat >"$work/game" <<EOF
 #!/bin/sh
 case "\${1:-}" in --help) echo "  --record FILE"; exit 0 ;; esac
 [ "\$1" = --record ] || exit 3
-{
-printf '{"version": 2, "width": 80, "height": 25}\n'
-printf '[0.1, "o", "Anna nimesi: "]\n'
-printf '[0.5, "i", "Xx\\\\u007f\\\\u007fMat\\\\u001b[31m\\\\tti"]\n'
-printf '[0.6, "i", "\\\\r"]\n'
-printf '[0.7, "i", "pois\\\\r"]\n'
-} >"\$2"
-exit \${FAKE_STATUS:-0}
+{ printf '{"version": 2, "width": 80, "height": 25}\n'; cat "$work/events"; } >"\$2"
 EOF
     chmod +x "$work/game"
-    local args line
+    local args line long
     args=$(launch_args "$work/game")
-    launch_in_pane logged "$args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22"
-    poll_until 10 "the log line" test -s "$work/log/games.log"
-    line=$(cat "$work/log/games.log")
-    IFS=$'\t' read -r when name ending seconds bytes cast <<<"$line"
-    [[ $when =~ ^20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-9:]{8}Z$ ]] || fail "the time: $when"
-    expect_eq "the name as typed" "Mat?[31m?ti" "$name"
-    expect_eq "the ending" ended "$ending"
-    [[ $seconds =~ ^[0-9]+s$ ]] || fail "the length: $seconds"
-    expect_eq "the bytes" "$(stat -c %s "$work/log/casts/$cast")" "$bytes"
-    [ "$(wc -l <"$work/log/games.log")" -eq 1 ] || fail "more than one line: $line"
+    long=$(printf 'N%.0s' $(seq 60))
+    # The events (the game's output), and the name the log should show.
+    while IFS='|' read -r events want; do
+        printf '%s\n' "$events" | sed 's/\]  *\[/]\n[/g' >"$work/events"
+        rm -f "$work/log/games.log"
+        launch_in_pane logged "$args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22"
+        poll_until 10 "the log line" test -s "$work/log/games.log"
+        line=$(cat "$work/log/games.log")
+        IFS=$'\t' read -r when name ending seconds bytes cast <<<"$line"
+        [[ $when =~ ^20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-9:]{8}Z$ ]] || fail "the time: $when"
+        expect_eq "the name as typed" "$want" "$name"
+        expect_eq "the ending" ended "$ending"
+        [[ $seconds =~ ^[0-9]+s$ ]] || fail "the length: $seconds"
+        expect_eq "the bytes" "$(stat -c %s "$work/log/casts/$cast")" "$bytes"
+        [ "$(wc -l <"$work/log/games.log")" -eq 1 ] || fail "more than one line: $line"
+        poll_until 5 "the pane to close" eval '! t has-session -t logged 2>/dev/null || t kill-session -t logged'
+    done <<EOF
+[0.1, "o", "\\u001b[2J\\u001b[HAnna nimesi: "] [0.2, "o", "X"] [0.3, "o", "\\b \\b"] [0.4, "o", "Ma\\u001b[31mt\\u001b[0mti"] [1.0, "o", "\\u001b[2J\\u001b[HTervetuloa"]|Matti
+[0.1, "o", "Anna nimesi: $long"] [0.4, "o", "\\u001b[2J\\u001b[HTervetuloa"]|${long:0:40}
+[0.1, "o", "Anna nimesi: a\\tb\\u0007c"]|a  bc
+[0.1, "o", "Anna nimesi: "]|-
+[0.1, "o", "no prompt here"]|-
+EOF
 }
 
 # An idle session: the warning on the bottom row, then the hang-up; a key
@@ -365,6 +372,67 @@ case_repaint() {
     wait_for watcher "Anna nimesi: Matti" 1
     t kill-session -t player
     poll_until 5 "the game to end when its player left" none_left
+}
+
+# A whole short game through the launcher: recorded by the game, its line in
+# the log with the name as typed, and the recording replaying to the very
+# screen the player saw last (through pyte, a terminal emulator, as the
+# usual asciicast players do).
+case_record() {
+    need tmux
+    /usr/bin/python3 -c 'import pyte' 2>/dev/null || skip "python3-pyte is not installed"
+    "$bin" --help | grep -q -e --record || skip "this game has no --record"
+    local args cast
+    args=$(launch_args "$bin")
+    launch_in_pane player "$args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22" TERM=xterm-256color
+    wait_for player "Anna nimesi:"
+    # Typed as a player types: each key drawn before the next.
+    t send-keys -t player -l "Mattix"
+    wait_for player "Anna nimesi: Mattix"
+    t send-keys -t player BSpace
+    poll_until 5 "the x to go" eval '! shows player Mattix'
+    t send-keys -t player Enter
+    local deadline=$((SECONDS + 40))
+    until shows player "Olet pihalla"; do
+        ((SECONDS < deadline)) || fail "the yard"
+        t send-keys -t player Down
+        sleep 0.1
+    done
+    sleep 0.5
+    t send-keys -t player -l "pois"
+    t send-keys -t player Enter
+    deadline=$((SECONDS + 40))
+    until [ -s "$work/status" ]; do
+        ((SECONDS < deadline)) || fail "the game's end"
+        t send-keys -t player Down
+        sleep 0.2
+    done
+    expect_eq "the launcher's status" 0 "$(cat "$work/status")"
+    IFS=$'\t' read -r _ name ending _ bytes cast <"$work/log/games.log"
+    expect_eq "the name" Matti "$name"
+    expect_eq "the ending" ended "$ending"
+    expect_eq "the bytes" "$(stat -c %s "$work/log/casts/$cast")" "$bytes"
+    screen player | head -25 | sed 's/ *$//' >"$work/seen"
+    /usr/bin/python3 - "$work/log/casts/$cast" >"$work/replayed" <<'EOF'
+import json, sys
+import pyte
+with open(sys.argv[1], encoding="utf-8") as cast:
+    header = json.loads(next(cast))
+    assert header["version"] == 2, header
+    screen = pyte.Screen(header["width"], header["height"])
+    stream = pyte.Stream(screen)
+    last = 0.0
+    for line in cast:
+        at, kind, data = json.loads(line)
+        assert at >= last, (at, last)
+        last = at
+        if kind == "o":
+            stream.feed(data)
+for row in screen.display:
+    print(row.rstrip())
+EOF
+    diff "$work/seen" "$work/replayed" >&2 || fail "the recording does not replay to the screen the player saw"
+    [ -z "$(ls -A "$work/run/state")" ] || fail "the game's journal folder stayed: $(ls "$work/run/state")"
 }
 
 # ---- the silent mode ----
