@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libasound2-dev alsa-utils tmux clang libclang-rt-dev libncurses-dev valgrind locales
           dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
 # The hosting kit's checks and its load benchmark.
-packages+=(openssh-server openssh-client haproxy strace python3-asyncssh)
+packages+=(openssh-server openssh-client haproxy strace python3-asyncssh python3-pyte)
 # The browsers: Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its
 # WebDriver on an X server of its own; brotli for the site's copies.
 ((web)) && packages+=(emscripten node-acorn chromium nodejs firefox-esr webkit2gtk-driver xvfb xauth brotli)
