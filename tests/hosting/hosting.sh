@@ -294,6 +294,7 @@ case_idle() {
 inner_sock() { ls "$work"/run/tmux/* 2>/dev/null | head -1; }
 inner() { tmux -S "$(inner_sock)" "$@"; }
 # The launcher in the game's pane and the game under it, once it runs.
+pane="" game=""
 note_game() {
     pane=$(inner display-message -p '#{pane_pid}')
     poll_until 5 "the game under the launcher" eval 'game=$(pgrep -P "$pane")'
