@@ -198,7 +198,11 @@ async def kicked_player(i, args, stats):
     until sshd lets it go."""
     import pty
     t0 = time.monotonic()
+    import fcntl
+    import struct
+    import termios
     master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     os.set_blocking(master, False)
     proc = await asyncio.create_subprocess_exec(
         "ssh", "-tt", "-q", "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
@@ -232,7 +236,7 @@ async def kicked_player(i, args, stats):
             stats["kicked"] += 1
             stats["kick_after"].append(time.monotonic() - locals_["prompt_at"])
         else:
-            stats["failed"].append("no prompt")
+            stats["failed"].append("no prompt: " + visible(seen.decode(errors="replace"))[-120:])
     except asyncio.TimeoutError:
         stats["failed"].append("not let go")
         proc.kill()

@@ -5,7 +5,9 @@
 # players against it: N at once for each N, plain and watchable, the
 # hardening checks, and the idle kick with a short limit.
 #
-#   hosting/bench/run.sh [PATH-TO-VORSKALA]     (COUNTS="10 50 200" by default)
+#   hosting/bench/run.sh [PATH-TO-VORSKALA]
+#
+# COUNTS="10 50 200" and KICKS="plain watchable" by default.
 #
 # Only 127.0.0.0/8 traffic; every step is bounded in time and the run stops
 # by itself. It prints one JSON line per run. Needs root, openssh-server and
@@ -100,7 +102,7 @@ for n in $counts; do
     start_sshd watchable
     echo "{\"run\": \"watchable\", \"figures\": $(load "$n" --check-watch "$watch")}"
 done
-for mode in plain watchable; do
+for mode in ${KICKS-plain watchable}; do
     start_sshd "kick-$mode"
     echo "{\"run\": \"idle kick, $mode\", \"figures\": $(load 10 --kick 20)}"
 done
