@@ -238,6 +238,8 @@ EOF
     local args line long
     args=$(launch_args "$work/game")
     long=$(printf 'N%.0s' $(seq 60))
+    local umlauts
+    umlauts=$(printf 'ä%.0s' $(seq 40))
     # The events (the game's output), and the name the log should show.
     while IFS='|' read -r events want; do
         printf '%s\n' "$events" | sed 's/\]  *\[/]\n[/g' >"$work/events"
@@ -258,6 +260,8 @@ EOF
 [0.1, "o", "Anna nimesi: $long"] [0.4, "o", "\\u001b[2J\\u001b[HTervetuloa"]|${long:0:40}
 [0.1, "o", "Anna nimesi: a\\tb\\u0007c"]|a  bc
 [0.1, "o", "Anna nimesi: "]|-
+[0.1, "o", "Anna nimesi: Äijä Öljy"] [0.4, "o", "\u001b[2J\u001b[HTervetuloa"]|Äijä Öljy
+[0.1, "o", "Anna nimesi: ${long//N/ä}"]|${umlauts}
 [0.1, "o", "no prompt here"]|-
 EOF
 }
