@@ -16,6 +16,8 @@ work=$3/$case_name
 kit=$(realpath "$(dirname "$0")/../../hosting")
 rm -rf "$work"
 mkdir -p "$work"
+# tmux's sockets are here, and a socket's path has room for 107 bytes.
+[ "${#work}" -le 88 ] || { echo "$case_name: skipped: the build folder's path is too long for sockets"; exit 77; }
 export TMUX_TMPDIR=$work LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX
 
