@@ -256,7 +256,11 @@ case_record() {
 # faster with +, then q.
 case_replay() {
     wrapped 80 25
-    to_yard
+    # The name prompt waits three seconds: the replay shows it as long.
+    wait_for "Anna nimesi:"
+    sleep 3
+    type_line "Matti"
+    press_until Down "$yard" 40
     buy_battery
     local shown
     shown=$(screen)

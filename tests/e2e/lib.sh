@@ -15,8 +15,10 @@ sock="vorskala-e2e-$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX
 # The game keeps a journal in the user's state folder: the tests' user has
-# a home of its own inside the build folder, never the real one.
-state="$(dirname "$bin")/e2e-state/$case_name.$$"
+# a home of its own, never the real one (inside the build folder where ctest
+# says so, else in the scratch folder).
+state_root=${VORSKALA_E2E_STATE:-$work}
+state="$state_root/$case_name.$$"
 mkdir -p "$state/home"
 export HOME="$state/home" XDG_STATE_HOME="$state/xdg"
 journal="$XDG_STATE_HOME/vorskala/journal"
@@ -34,6 +36,7 @@ cleanup() {
     # The output log's writer may still be closing its file.
     rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work" 2>/dev/null; } || true
     rm -rf "$state" 2>/dev/null || true
+    rmdir "$state_root" 2>/dev/null || true
 }
 trap cleanup EXIT
 
