@@ -62,15 +62,20 @@ fake_game() {
     cat >"$work/game" <<EOF
 #!/bin/sh
 case "\${1:-}" in --help) echo "  --record FILE  $work"; exit 0 ;; esac
-{ printf 'args=%s\n' "\$*"; env; } >"$work/game.env"
+{ printf 'args=%s\n' "\$*"; printf 'limits=%s %s %s\n' "\$(ulimit -v)" "\$(ulimit -n)" "\$(ulimit -c)"; env; } >"$work/game.env"
 printf 'FAKE GAME\r\n'
 cat >"$work/typed"
 EOF
     chmod +x "$work/game"
 }
 
-# The launcher's options for a game at PATH, as words for sh.
-launch_args() { printf '%q ' --game "$1" --run "$work/run" --log "$work/log" --tmux-conf "$kit/tmux.conf"; echo "--watcher ''"; }
+# The launcher's options for a game at PATH, as words for sh. A sanitized
+# game maps terabytes of shadow memory: no bound on its address space.
+launch_args() {
+    printf '%q ' --game "$1" --run "$work/run" --log "$work/log" --tmux-conf "$kit/tmux.conf"
+    grep -qa __asan_init "$1" && printf -- '--memory 0 '
+    echo "--watcher ''"
+}
 
 # ---- sshd ----
 
@@ -201,6 +206,8 @@ EOF
         grep -qx "$v" "$work/game.env" || fail "the game's environment lacks $v"
     done
     ! grep -qE '^(TERMINFO|LD_PRELOAD)=' "$work/game.env" || fail "the client's TERMINFO or LD_PRELOAD reached the game"
+    # Its limits: 256 MB of address space, 64 files, no core dumps.
+    expect_eq "the game's limits" "limits=262144 64 0" "$(grep '^limits=' "$work/game.env")"
 
     # The cap of games per address: three at once, the fourth refused, another address let in.
     local i
