@@ -62,7 +62,8 @@ fake_game() {
     cat >"$work/game" <<EOF
 #!/bin/sh
 case "\${1:-}" in --help) echo "  --record FILE  $work"; exit 0 ;; esac
-{ printf 'args=%s\n' "\$*"; printf 'limits=%s %s %s\n' "\$(ulimit -v)" "\$(ulimit -n)" "\$(ulimit -c)"; env; } >"$work/game.env"
+{ printf 'args=%s\n' "\$*"; printf 'limits=%s %s %s\n' "\$(ulimit -v)" "\$(ulimit -n)" "\$(ulimit -c)"; env; } >"$work/game.env.new"
+mv "$work/game.env.new" "$work/game.env"  # whole, for the test that waits for it
 printf 'FAKE GAME\r\n'
 cat >"$work/typed"
 EOF
