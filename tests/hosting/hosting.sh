@@ -135,6 +135,8 @@ root permitrootlogin no
 root permitemptypasswords no
 root authenticationmethods any
 root forcecommand none
+root passwordauthentication no
+play passwordauthentication yes
 matti permitemptypasswords no
 matti authenticationmethods any
 matti disableforwarding no
