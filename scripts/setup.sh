@@ -19,6 +19,13 @@ packages=(build-essential cmake ninja-build pkg-config libasound2-dev libncurses
 # fuzzers and the clang build, valgrind, a UTF-8 locale, the package tools.
 [ "$mode" != play ] && packages+=(libgtest-dev libbenchmark-dev alsa-utils tmux screen clang libclang-rt-dev valgrind locales
                                   dpkg-dev fakeroot lintian debhelper librsvg2-bin appstream)
+# The hosting kit's checks and its load benchmark: sshd and haproxy check
+# their configurations and run only in folders of the tests' own, strace
+# counts system calls, asyncssh and pyte drive and read the benchmark's games.
+[ "$mode" != play ] && packages+=(openssh-server openssh-client haproxy strace python3-asyncssh python3-pyte)
+# Their system services are not the tests' business: installed here, they are
+# neither started nor left enabled (package:unit).
+daemons=(openssh-server:ssh haproxy:haproxy)
 # The browsers: Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its
 # WebDriver on an X server of its own; brotli for the site's copies.
 [ "$mode" = web ] && packages+=(emscripten node-acorn chromium nodejs firefox-esr webkit2gtk-driver xvfb xauth brotli)
@@ -53,9 +60,25 @@ if ((${#missing[@]})); then
     command -v sudo >/dev/null || { echo "setup: please install: ${missing[*]}" >&2; exit 1; }
     sudo=sudo
   fi
+  services=()
+  for d in "${daemons[@]}"; do
+    [[ " ${missing[*]} " == *" ${d%%:*} "* ]] && services+=("${d#*:}")
+  done
+  # Debian's way to install a daemon without starting it: a policy-rc.d that
+  # refuses, for the time of the installation (unless the machine has one).
+  policy=/usr/sbin/policy-rc.d
+  if ((${#services[@]})) && [ ! -e "$policy" ]; then
+    trap '$sudo rm -f "$policy"' EXIT
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+  fi
   echo "setup: installing ${missing[*]}" >&2
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  if ((${#services[@]})); then
+    [ -d /run/systemd/system ] && $sudo systemctl disable --now --quiet "${services[@]}" 2>/dev/null || true
+    echo "setup: the system services of ${services[*]} are left stopped and disabled; the tests run their own" >&2
+  fi
 fi
 
 # The browser edition's page and tests: the npm packages pinned in web/package-lock.json.

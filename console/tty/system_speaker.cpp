@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #if VORSKALA_SOUND
 #include "console/tty/alsa_speaker.h"
@@ -10,17 +12,10 @@
 
 namespace vorskala {
 
-#if VORSKALA_SOUND
-
-// The system's default ALSA device; the speaker stays silent if it cannot be opened.
-std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock& clock) { return std::make_unique<AlsaSpeaker>(clock); }
-
-#else
-
 namespace {
 
-// Built without ALSA: what an AlsaSpeaker does when no device opens, it drops
-// every note. The sound queue keeps the timing either way.
+// What an AlsaSpeaker does when no device opens: it drops every note. The
+// sound queue keeps the timing either way.
 class SilentSpeaker : public SystemSpeaker {
 public:
     void play(const Note&, Nanos) override {}
@@ -29,11 +24,21 @@ public:
     bool shutDown() override { return true; }
 };
 
+// VORSKALA_SOUND=off: no sound device, no sound configuration read, no thread.
+bool soundSwitchedOff() {
+    const char* sound = std::getenv("VORSKALA_SOUND");
+    return sound && std::string_view(sound) == "off";
+}
+
 }  // namespace
 
-std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock&) { return std::make_unique<SilentSpeaker>(); }
-
+std::unique_ptr<SystemSpeaker> makeSystemSpeaker([[maybe_unused]] const Clock& clock) {
+#if VORSKALA_SOUND
+    // The system's default ALSA device; the speaker stays silent if it cannot be opened.
+    if (!soundSwitchedOff()) return std::make_unique<AlsaSpeaker>(clock);
 #endif
+    return std::make_unique<SilentSpeaker>();
+}
 
 int endProcess(SystemSpeaker* speaker, int status) {
     if (!speaker || speaker->shutDown()) return status;

@@ -27,7 +27,9 @@ public:
 };
 
 // The real speaker where a sound device can be opened, else a silent one that
-// keeps the timing (always the silent one in a build without ALSA). Never fails.
+// keeps the timing (always the silent one in a build without ALSA or with the
+// sound switched off by VORSKALA_SOUND=off, as on a server, whose players must
+// not sound on its card). Never fails.
 std::unique_ptr<SystemSpeaker> makeSystemSpeaker(const Clock& clock);
 
 // The end of main: shuts the speaker down and returns `status` to be returned

@@ -1,20 +1,25 @@
-// The speaker of a build without ALSA: silent, and the game's timing is the
-// sound queue's, the same as with a speaker that sounds.
+// The silent system speaker (a build without ALSA, or VORSKALA_SOUND=off):
+// the game's timing is the sound queue's, the same as with a speaker that
+// sounds.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/scripted/scripted.h"
 #include "console/tty/system_speaker.h"
+#if VORSKALA_SOUND
+#include "console/tty/alsa_speaker.h"
+#endif
 
 namespace vorskala::test {
 namespace {
 
-#if !VORSKALA_SOUND
 // When each step of a little concert returned, on the virtual clock.
 std::vector<Nanos> concertTimes(const std::function<std::unique_ptr<Speaker>(const Clock&)>& makeSpeaker) {
     VirtualClock clock;
@@ -35,19 +40,50 @@ std::vector<Nanos> concertTimes(const std::function<std::unique_ptr<Speaker>(con
     step([&] { console.tone(440, 3); });
     return times;
 }
-#endif
 
-TEST(SystemSpeaker, WithoutAlsaItIsSilentAndKeepsTheTiming) {
+// VORSKALA_SOUND set for one test, as it was afterwards.
+class SoundVariable {
+public:
+    explicit SoundVariable(const char* value) {
+        if (const char* old = getenv("VORSKALA_SOUND")) old_ = old;
+        if (value) setenv("VORSKALA_SOUND", value, 1);
+        else unsetenv("VORSKALA_SOUND");
+    }
+    ~SoundVariable() {
+        if (old_) setenv("VORSKALA_SOUND", old_->c_str(), 1);
+        else unsetenv("VORSKALA_SOUND");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+bool soundsThroughAlsa([[maybe_unused]] const char* soundVariable) {
 #if VORSKALA_SOUND
-    GTEST_SKIP() << "built with ALSA: the system speaker is the ALSA one (alsa_speaker_test.cpp)";
+    SoundVariable set(soundVariable);
+    VirtualClock clock;
+    auto speaker = makeSystemSpeaker(clock);
+    return dynamic_cast<AlsaSpeaker*>(speaker.get()) != nullptr;
 #else
+    return false;
+#endif
+}
+
+TEST(SystemSpeaker, SilentItKeepsTheTiming) {
     const auto recorded = concertTimes([](const Clock&) { return std::make_unique<RecordedSpeaker>(); });
     ASSERT_GT(recorded.back(), Nanos{9'000'000'000});  // the music took its time
+    SoundVariable off("off");
     ::testing::internal::CaptureStderr();
     const auto silent = concertTimes([](const Clock& clock) { return makeSystemSpeaker(clock); });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(silent, recorded);
-#endif
+}
+
+TEST(SystemSpeaker, OnlyOffSwitchesTheSoundOff) {
+    const bool built = VORSKALA_SOUND;
+    EXPECT_FALSE(soundsThroughAlsa("off"));
+    for (const char* other : {static_cast<const char*>(nullptr), "", "on", "OFF", "off ", "0"})
+        EXPECT_EQ(soundsThroughAlsa(other), built) << (other ? other : "(unset)");
 }
 
 }  // namespace
