@@ -66,7 +66,7 @@ const FINNISH = {
 
 class Chromium {
   async start() {
-    this.b = await launchChromium();
+    this.b = await launchChromium({keepRuns: true});  // a visit as in the other engines
     this.version = `Chromium ${this.b.browser.version()}`;
     this.page = await this.b.context.newPage();
     await this.page.setViewportSize(VIEWPORT);

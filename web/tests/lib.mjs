@@ -97,7 +97,10 @@ export function chromiumPath() {
 
 // Debian's Chromium, headless, quiet, in a fresh profile of its own (the
 // automation library makes one for each launch and removes it after).
-export async function launch() {
+// Unless `keepRuns`, every visit in the browser's context begins afresh, as
+// these tests are written: a run the page kept on an earlier visit is
+// forgotten before the page's own scripts run (runs.test.mjs keeps them).
+export async function launch({keepRuns = false} = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
@@ -105,8 +108,16 @@ export async function launch() {
            '--disable-component-update', '--disable-sync'],
   });
   const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  if (!keepRuns) await context.addInitScript(forgetRuns);
   const close = () => browser.close();
   return {browser, context, close};
+}
+
+// Run in each page before its scripts: the kept run gone.
+export function forgetRuns() {
+  try {
+    localStorage.removeItem('vorskala-ajo');
+  } catch { /* no storage: nothing kept */ }
 }
 
 // Waits until the page's screen shows `text` (a string or a RegExp) somewhere.
