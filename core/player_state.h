@@ -57,6 +57,8 @@ struct PlayerState {
     i16 pinAttempts = 0;
     i16 banditLives = 2;
     i16 banditsKilled = 0;
+
+    friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
 
 }  // namespace vorskala

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "places/bus_station/bus_station.h"
+#include "harness/replay.h"
 #include "play.h"
 
 namespace vorskala::test {
@@ -12,7 +13,7 @@ namespace {
 const char* const kWithdrawal = "Kuolet huumeen puutoxeen ...";
 
 TEST(CountdownGame, ThreeDosesSurviveTwoFiringsInVantaaAndAtTheSchool) {
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, "Kalle"));
     walk(s, {"dös", "kysy", "huume", "has", "ota"});
     shopAtMasas(s, {"p", "p"});  // one firecracker for each bus trip
@@ -50,13 +51,15 @@ TEST(CountdownGame, ThreeDosesSurviveTwoFiringsInVantaaAndAtTheSchool) {
     expectPause(s, 5);
     expectGravestone(s, "Kalle");
     expectCreditsThenEnd(s);
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 // There is one timer: the 35 seconds the red-light street starts in Vantaa
 // are replaced by the countdown of a drug used in the city before they run
 // out, and it is the countdown that kills.
 TEST(CountdownGame, DrugUsedInTheCityReplacesTheInfectionFromVantaa) {
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, "Kalle"));
     s.enter("ma");
     arrangeRoll(s, 20, 10);  // one of the four lucky rolls without firecrackers
@@ -87,6 +90,8 @@ TEST(CountdownGame, DrugUsedInTheCityReplacesTheInfectionFromVantaa) {
     expectGravestone(s, "Kalle");
     expectCreditsThenEnd(s);
     EXPECT_EQ(s.state().money, 57);
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/replay.h"
 #include "play.h"
 
 namespace vorskala::test {
@@ -234,7 +235,7 @@ class DeathGame : public ::testing::TestWithParam<Death> {};
 
 TEST_P(DeathGame, EndsAtTheGravestoneThenTheCredits) {
     const Death& d = GetParam();
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, kName));
     d.play(s);
     ASSERT_FALSE(s.ended()) << s.screenDump();
@@ -243,6 +244,8 @@ TEST_P(DeathGame, EndsAtTheGravestoneThenTheCredits) {
     expectGravestone(s, kName);
     d.check(s.state());
     expectCreditsThenEnd(s);
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, DeathGame, ::testing::ValuesIn(kDeaths),

@@ -2,6 +2,7 @@
 // "pois".
 #include <string>
 
+#include "harness/replay.h"
 #include "play.h"
 
 namespace vorskala::test {
@@ -15,7 +16,7 @@ void expectQuitMenu(const Session& s) {
 }
 
 TEST(LeavingTheGame, QuitMenuOneEndsAtOnceWithoutCredits) {
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, "Eero"));
     shopAtMasas(s, {"pat"});
     s.enter("setup");
@@ -26,10 +27,12 @@ TEST(LeavingTheGame, QuitMenuOneEndsAtOnceWithoutCredits) {
     expectQuitMenu(s);  // no credits came to clear it
     EXPECT_EQ(s.rowTrimmed(5), ": 1");
     EXPECT_FALSE(s.visited(gameOver));
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 TEST(LeavingTheGame, QuitMenuTwoReturnsToTheYardWithEverythingKept) {
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, "Eero"));
     takeGrannysCard(s);
     shopAtMasas(s, {"pat", "p"});
@@ -61,10 +64,12 @@ TEST(LeavingTheGame, QuitMenuTwoReturnsToTheYardWithEverythingKept) {
     s.enter("t");
     EXPECT_EQ(s.text(10, 3, 12), "Anna koodi: ") << s.screenDump();
     EXPECT_FALSE(s.ended());
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 TEST(LeavingTheGame, YardPoisShowsTheCreditsThenEnds) {
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, "Eero"));
     shopAtMasas(s, {"p"});
     s.send("pois");
@@ -76,6 +81,8 @@ TEST(LeavingTheGame, YardPoisShowsTheCreditsThenEnds) {
     EXPECT_EQ(s.rowTrimmed(1), "Nähdään jatko osassa!") << s.screenDump();
     EXPECT_EQ(s.rowTrimmed(2), "");
     EXPECT_FALSE(s.visited(gameOver)) << "no gravestone on the way out";
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/replay.h"
 #include "play.h"
 
 namespace vorskala::test {
@@ -157,7 +158,7 @@ std::string shopInCity(Session& s) {
 }
 
 TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
-    Session s;
+    Session s(Session::Journalled{});
     ASSERT_NO_FATAL_FAILURE(newGame(s, "Ville"));
     // A first look at the bomb: all six are missing (the first attempt).
     expectMissing(s, {"patteri", "kasa johtoja", "N110 ruutia", "pistoolin nalleja", "putki", "kynä"});
@@ -236,6 +237,8 @@ TEST(WinningGame, EveryPartFetchedFromItsPlaceThenTheRightOrder) {
     EXPECT_EQ(partsOf(s.state()), held) << "nothing is used up";
     EXPECT_EQ(s.state().assemblyTries, 4);
     EXPECT_TRUE(s.console().screen().graphicsMode()) << "the virus left the screen in graphics mode for good";
+    // The run's journal replays it screen for screen.
+    expectReplaysTheSame(s);
 }
 
 }  // namespace

@@ -14,6 +14,28 @@ struct Abandoned {};
 Session::Session() {
     console_ = std::make_unique<Console>(terminal_, clock_, speaker_);
     game_ = std::make_unique<Game>(*console_);
+    watchIdle();
+}
+
+Session::Session(Journalled) : Session(Journalled{}, {}) {}
+
+Session::Session(Journalled, std::string_view earlier) {
+    log_ = std::make_unique<FrameLog>(&terminal_);
+    JournalSession::Options options;
+    // Live play goes on at the replay's time: the scripted keys' clock is there too.
+    options.onLive = [this](Nanos t) { clock_.advanceTo(t); };
+    journal_ = std::make_unique<JournalSession>(*log_, shifted_, &sink_, "test", options);
+    if (!earlier.empty()) {
+        sink_.append(earlier);
+        journal_->load(earlier);
+    }
+    console_ = std::make_unique<Console>(journal_->terminal(), journal_->clock(), speaker_);
+    game_ = std::make_unique<Game>(*console_);
+    log_->watch(game_.get());
+    watchIdle();
+}
+
+void Session::watchIdle() {
     terminal_.onIdle([this](Nanos deadline) {
         std::unique_lock lock(mutex_);
         idleDeadline_ = deadline;
@@ -78,6 +100,7 @@ void Session::handOver(Nanos limit) {
 
 void Session::start(Scene first) {
     started_ = true;
+    first_ = first;
     {
         std::lock_guard lock(mutex_);
         gameTurn_ = true;

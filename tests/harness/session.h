@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/journal/journal.h"
 #include "console/scripted/scripted.h"
+#include "harness/frames.h"
 #include "core/scene.h"
 #include "core/scenes.h"
 
@@ -29,6 +31,13 @@ namespace vorskala::test {
 class Session {
 public:
     Session();
+    // A game kept in a journal as it plays, every frame logged with the
+    // state (see journal() and frames()).
+    struct Journalled {};
+    explicit Session(Journalled);
+    // A journalled game that first replays `earlier` (start() does), then
+    // goes on live from where it ends; its journal goes on from it.
+    Session(Journalled, std::string_view earlier);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -85,17 +94,27 @@ public:
     // Whether the game is waiting with no deadline (a prompt or waitKey).
     bool waitingForInput() const { return idleDeadline_ == kForever; }
 
+    // A journalled game's journal so far, and the frames it presented.
+    const std::string& journal() const { return sink_.bytes(); }
+    const std::vector<Frame>& frames() const { return log_->frames(); }
+    Scene first() const { return first_; }
+
     static KeyEvent enterKey() { return KeyEvent::character(13, 28); }
     static KeyEvent charKey(char c);
     static Nanos seconds(double s) { return static_cast<Nanos>(std::llround(s * 1e9)); }
 
 private:
+    void watchIdle();
     void handOver(Nanos limit);
     void gameThread(Scene first);
 
     VirtualClock clock_;
     ScriptedTerminal terminal_{clock_};
     RecordedSpeaker speaker_;
+    ShiftedClock shifted_{clock_};
+    StringSink sink_;
+    std::unique_ptr<FrameLog> log_;
+    std::unique_ptr<JournalSession> journal_;
     std::unique_ptr<Console> console_;
     std::unique_ptr<Game> game_;
 
@@ -108,6 +127,7 @@ private:
     bool ended_ = false;
     int exitStatus_ = -1;
     Nanos idleDeadline_ = 0;
+    Scene first_{};
     std::exception_ptr failure_;
 };
 
