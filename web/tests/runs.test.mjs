@@ -38,18 +38,32 @@ const shown = (id) => engine.evaluate((i) => {
   const e = document.getElementById(i);
   return !!e && !e.hidden && e.getBoundingClientRect().height > 0;
 }, id);
-const click = (id) => engine.evaluate((i) => document.getElementById(i).click(), id);
+// A click on a control, after the call has returned (it may load the page anew).
+const click = (id) => engine.evaluate((i) => { setTimeout(() => document.getElementById(i).click(), 0); }, id);
 // The page loaded anew at `url` (a fragment alone would not load it again).
 async function visit(url) {
   await engine.open('about:blank');
   await engine.open(url);
 }
+// The start of a visit: the name prompt, or a run offered ('offer'); the
+// page may be loading anew meanwhile.
+async function atStart() {
+  const until = Date.now() + 10000;
+  for (;;) {
+    const at = await engine.evaluate(() => {
+      if (!window.vorskala || document.readyState !== 'complete') return null;
+      if (!document.getElementById('offer').hidden) return 'offer';
+      return window.vorskala.rows().join('').includes('Anna nimesi:') ? 'prompt' : null;
+    }).catch(() => null);
+    if (at) return at;
+    if (Date.now() > until) throw new Error(`no start of a visit:\n${await screen(engine)}`);
+    await sleep(50);
+  }
+}
 // A visit at the name prompt, a run offered before declined.
 async function freshGame() {
   await visit(server.url);
-  await waitUntil(engine, () => !!window.vorskala && (window.vorskala.rows().join('').includes('Anna nimesi:') ||
-                  !document.getElementById('offer').hidden), null);
-  if (await shown('offer')) await click('offer-new');
+  if (await atStart() === 'offer') await click('offer-new');
   await waitForText(engine, 'Anna nimesi:');
 }
 // The same page loaded again, with the unfinished run offered: "Jatka peliä"
@@ -60,18 +74,21 @@ async function reloadAndContinue() {
   assert.equal((await screen(engine)).trim(), '', 'the game waits for the choice');
   assert.equal(await engine.evaluate(() => document.activeElement.id), 'offer-continue');
   await engine.press('Enter');
-  await waitUntil(engine, () => document.getElementById('offer').hidden && window.vorskala.cursor() !== null, null);
+  await waitUntil(engine, () => document.getElementById('offer').hidden && window.vorskala.rows().join('').trim() !== '',
+                  null);
 }
 
 test(`${name}: a reload at the yard, "Jatka peliä": the same cells and cursor, and the game goes on`, async () => {
   await freshGame();
   await typeLine(engine, 'Väinö');
   await pressUntil(engine, 'ArrowDown', 'MK  █████');
+  // Half a command typed: the line editor's state goes on too.
+  const yard = await cells();
   await engine.type('bi');
-  await waitForText(engine, `${YARD} bi`);
+  await waitUntil(engine, (c) => window.vorskala.cursor().col === c + 2, yard.cursor.col);
   const before = await cells();
   await reloadAndContinue();
-  await waitForText(engine, `${YARD} bi`);
+  await waitUntil(engine, (c) => window.vorskala.cursor()?.col === c + 2, yard.cursor.col);
   assert.deepEqual(await cells(), before);
   await engine.screenshot(join(artifacts, `runs-continued-${name}.png`));
   await engine.type('o');
@@ -151,10 +168,11 @@ test(`${name}: "Jaa" gives a link that replays to the screen it was made on, key
   await waitUntil(engine, () => window.vorskala.replay().done, null, {timeout: 20000});
   assert.deepEqual(await cells(), made);
   await engine.screenshot(join(artifacts, `runs-replayed-${name}.png`));
-  // Nothing of a replay is kept as a run of one's own.
-  await visit(server.url);
-  await waitForText(engine, 'Anna nimesi:');
   assert.deepEqual(await engine.errors(), []);
+  // A replay keeps nothing: the run the link was made of is still the one offered.
+  await reloadAndContinue();
+  await waitUntil(engine, () => window.vorskala.cursor() !== null, null);
+  assert.deepEqual(await cells(), made);
 });
 
 test(`${name}: a replay's pause and speeds`, async () => {
@@ -171,9 +189,9 @@ test(`${name}: a replay's pause and speeds`, async () => {
   assert.equal(await engine.evaluate(() => window.vorskala.replay().speed), 16);
   await waitUntil(engine, () => window.vorskala.replay().done, null, {timeout: 60000});
   assert.deepEqual(await cells(), shared.made);
-  // "Pelaa itse": a game of one's own.
+  // "Pelaa itse": a game of one's own (the unfinished run of before offered first).
   await click('replay-own');
-  await waitForText(engine, 'Anna nimesi:');
+  assert.equal(await atStart(), 'offer');
   assert.ok(!(await shown('replay')));
   assert.deepEqual(await engine.errors(), []);
 });
@@ -201,8 +219,10 @@ for (const [what, make, kind] of HOSTILE) {
     assert.equal(await engine.evaluate(() => window.__pwned === undefined && !document.querySelector('img, #refused script')),
                  true);
     assert.equal((await screen(engine)).trim(), '', 'nothing of it was played');
+    // "Pelaa itse": the start of a visit, the unfinished run of the tests before offered.
     await click('refused-new');
-    await waitForText(engine, 'Anna nimesi:');
+    assert.equal(await atStart(), 'offer');
+    assert.ok(!(await shown('refused')));
     assert.deepEqual(await engine.errors(), []);
   });
 }
@@ -212,15 +232,18 @@ test(`${name}: "Tallenna tallenne" downloads the run as an asciicast v2 of 80x25
   await typeLine(engine, 'Väinö');
   await pressUntil(engine, 'ArrowDown', 'MK  █████');
   // The download as the page starts it: the link's name and the file's text.
+  // (The page's policy lets nothing fetch the blob: its text is read as it is made.)
   await engine.evaluate(() => {
-    window.__saved = null;
-    HTMLAnchorElement.prototype.click = function () {
-      const a = this;
-      fetch(a.href).then((r) => r.text()).then((text) => { window.__saved = {name: a.download, text}; });
+    window.__saved = {};
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      blob.text().then((text) => { window.__saved.text = text; });
+      return make(blob);
     };
+    HTMLAnchorElement.prototype.click = function () { window.__saved.name = this.download; };
   });
   await click('save-cast');
-  await waitUntil(engine, () => window.__saved !== null, null);
+  await waitUntil(engine, () => window.__saved.text !== undefined && window.__saved.name !== undefined, null);
   const {name: file, text} = await engine.evaluate(() => window.__saved);
   assert.match(file, /^vorskala-\d{8}-\d{4}\.cast$/);
   const [head, ...events] = text.trimEnd().split('\n').map((line) => JSON.parse(line));
