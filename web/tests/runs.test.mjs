@@ -10,7 +10,7 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {engineUnderTest, launchEngine, pressUntil, screen, typeLine, waitForText, waitUntil} from './engines.mjs';
 import {artifacts, serve} from './lib.mjs';
-import {encodeFragment, MESSAGES, PREFIX} from '../page/link.js';
+import {decodeFragment, encodeFragment, MESSAGES, PREFIX} from '../page/link.js';
 
 const name = engineUnderTest();
 const YARD = 'Olet pihalla minne menet';
@@ -39,7 +39,7 @@ const shown = (id) => engine.evaluate((i) => {
   return !!e && !e.hidden && e.getBoundingClientRect().height > 0;
 }, id);
 // A click on a control, after the call has returned (it may load the page anew).
-const click = (id) => engine.evaluate((i) => { setTimeout(() => document.getElementById(i).click(), 0); }, id);
+const click = (id) => engine.evaluate((i) => { setTimeout(() => document.getElementById(i)?.click(), 0); }, id);
 // The page loaded anew at `url` (a fragment alone would not load it again).
 async function visit(url) {
   await engine.open('about:blank');
@@ -196,6 +196,24 @@ test(`${name}: a replay's pause and speeds`, async () => {
   assert.deepEqual(await engine.errors(), []);
 });
 
+// A link's journal, changed, packed into the same page's link again.
+async function rejournal(link, change) {
+  const journal = await decodeFragment(link.slice(link.indexOf('#')));
+  return link.slice(0, link.indexOf('#')) + await encodeFragment(change(journal));
+}
+// The journal's header: "VRJ", its format, the version's length and the version.
+function otherVersion(journal) {
+  const length = journal[4];
+  const other = new TextEncoder().encode('0.0.1-muu');
+  return Uint8Array.from([...journal.subarray(0, 4), other.length, ...other, ...journal.subarray(5 + length)]);
+}
+// The run made at a prompt ends with the digest of the screen it waits on.
+function otherScreen(journal) {
+  const out = Uint8Array.from(journal);
+  out[out.length - 1] ^= 0x55;
+  return out;
+}
+
 const markup = '<img src=x onerror="window.__pwned=1"><script>window.__pwned=1</script>';
 const HOSTILE = [
   ['cut short', (link) => link.slice(0, Math.floor(link.length * 0.6)), 'damaged'],
@@ -203,22 +221,29 @@ const HOSTILE = [
     const at = link.indexOf(PREFIX) + PREFIX.length + 10;
     return link.slice(0, at) + (link[at] === 'A' ? 'B' : 'A') + link.slice(at + 1);
   }, 'damaged'],
-  ['a fragment of a megabyte', (link) => link.slice(0, link.indexOf('#')) + PREFIX + 'A'.repeat(1 << 20), 'long'],
+  // (A million characters: Firefox opens no address longer than 1 MiB.)
+  ['a fragment of a megabyte', (link) => link.slice(0, link.indexOf('#')) + PREFIX + 'A'.repeat(1e6), 'long'],
   ['markup in the fragment', (link) => link.slice(0, link.indexOf('#')) + PREFIX + markup, 'damaged'],
   ['markup packed as a journal', async (link) =>
     link.slice(0, link.indexOf('#')) + await encodeFragment(new TextEncoder().encode(markup)), 'damaged'],
+  ['of another version of the game', (link) => rejournal(link, otherVersion), 'version'],
+  ['that does not replay to its own screens', (link) => rejournal(link, otherScreen), 'different'],
 ];
 
 for (const [what, make, kind] of HOSTILE) {
   test(`${name}: a link ${what}: "${MESSAGES[kind]}", and a game of one's own`, async () => {
     assert.ok(shared, 'the link of the test before');
     await visit(await make(shared.link));
+    // Refused before it plays, or (not its own screens) where it parts from them.
+    await waitUntil(engine, () => !!document.getElementById('refused') &&
+                    (!document.getElementById('refused').hidden || !document.getElementById('replay').hidden), null);
+    if (kind === 'different') await click('replay-end');
     await waitUntil(engine, () => !!document.getElementById('refused') && !document.getElementById('refused').hidden,
-                    null);
+                    null, {timeout: 30000});
     assert.equal(await engine.evaluate(() => document.getElementById('refused-why').textContent), MESSAGES[kind]);
     assert.equal(await engine.evaluate(() => window.__pwned === undefined && !document.querySelector('img, #refused script')),
                  true);
-    assert.equal((await screen(engine)).trim(), '', 'nothing of it was played');
+    if (kind !== 'different') assert.equal((await screen(engine)).trim(), '', 'nothing of it was played');
     // "Pelaa itse": the start of a visit, the unfinished run of the tests before offered.
     await click('refused-new');
     assert.equal(await atStart(), 'offer');
