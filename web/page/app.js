@@ -15,7 +15,7 @@ import {keepForOffline} from './shell.js';
 import {MODE, startMode, givenJournal, journalRefused, journalChanged, runEnded, onSaveCast} from './controls.js';
 import {replayWait, replayEnded, replayState} from './replay.js';
 
-const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
+const END_LINE = 'Peli päättyi — Uusi peli -painike aloittaa uuden pelin';
 const $ = (id) => document.getElementById(id);
 const statusLine = $('status'), soundButton = $('sound'), readerBox = $('reader');
 let ended = false;

@@ -132,6 +132,7 @@ export function journalChanged(bytes) {
   if (mode !== MODE.replay && !ended && !leaving) keepRun(bytes);
 }
 
+// The run has ended: nothing is left to continue.
 export function runEnded() {
   ended = true;
   if (mode !== MODE.replay) forgetRun();
