@@ -21,22 +21,25 @@ namespace {
 
 constexpr const char* kVersion = VORSKALA_VERSION;
 
-// The journal as it grows, handed whole to the page after every append
-// (the page keeps it in its storage; a few kilobytes for a whole game).
+// The journal as it grows, handed whole to the page after every append (a
+// few kilobytes for a whole game), for its storage from the first key on:
+// before it, a run is a new game all the same.
 class PageSink : public ByteSink {
 public:
+    explicit PageSink(const WebTerminal& terminal) : terminal_(terminal) {}
     void append(std::string_view bytes) override {
         bytes_.append(bytes);
-        keepJournal(bytes_);
+        keepJournal(bytes_, terminal_.keyed());
     }
     // The journal starts anew (empty) or goes on from `bytes`, which the page has.
     void reset(std::string bytes) {
         bytes_ = std::move(bytes);
-        if (!bytes_.empty()) keepJournal(bytes_);
+        if (!bytes_.empty()) keepJournal(bytes_, true);
     }
     const std::string& bytes() const { return bytes_; }
 
 private:
+    const WebTerminal& terminal_;
     std::string bytes_;
 };
 
@@ -194,7 +197,7 @@ int main() {
     ShiftedClock live(system);
     WebTerminal terminal(live);
     WebSpeaker speaker(live, system);
-    PageSink sink;
+    PageSink sink(terminal);
     playing = &sink;
     Backends backends{live, terminal, speaker, sink};
     WebStart start = askStart();

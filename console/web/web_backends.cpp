@@ -43,7 +43,9 @@ EM_ASYNC_JS(int, vorskala_js_refused, (int why), {
     return await Module.page.refused(['damaged', 'version', 'different', 'heavy'][why]);
 });
 
-EM_JS(void, vorskala_js_journal, (const char* bytes, int length), { Module.page.journal(bytes, length); });
+EM_JS(void, vorskala_js_journal, (const char* bytes, int length, int keep), {
+    Module.page.journal(bytes, length, keep !== 0);
+});
 
 EM_JS(void, vorskala_js_cast, (const char* text, int length), { Module.page.cast(text, length); });
 
@@ -101,9 +103,15 @@ std::optional<KeyEvent> WebTerminal::decoded() {
 
 std::optional<KeyEvent> WebTerminal::nextKey(Nanos deadline) {
     for (;;) {
-        if (auto key = decoded()) return key;
-        takeInput();
-        if (auto key = decoded()) return key;
+        auto key = decoded();
+        if (!key) {
+            takeInput();
+            key = decoded();
+        }
+        if (key) {
+            keyed_ = true;
+            return key;
+        }
         Nanos now = clock_.now();
         if (deadline <= now) return std::nullopt;
         // Suspends the game until a key arrives or the deadline passes; the
@@ -145,7 +153,9 @@ std::string givenJournal() {
 
 WebStart journalRefused(WebRefusal why) { return startFrom(vorskala_js_refused(static_cast<int>(why))); }
 
-void keepJournal(std::string_view bytes) { vorskala_js_journal(bytes.data(), static_cast<int>(bytes.size())); }
+void keepJournal(std::string_view bytes, bool keep) {
+    vorskala_js_journal(bytes.data(), static_cast<int>(bytes.size()), keep ? 1 : 0);
+}
 
 void handCast(std::string_view text) { vorskala_js_cast(text.data(), static_cast<int>(text.size())); }
 

@@ -31,6 +31,8 @@ public:
 
     // Two bytes a cell: the CP437 code, then fg | bg << 4 | blink << 7.
     static constexpr std::size_t kCellBytes = 2;
+    // A key has come from the page (a run before its first key is not worth keeping).
+    bool keyed() const { return keyed_; }
 
 private:
     std::optional<KeyEvent> decoded();
@@ -42,6 +44,7 @@ private:
     std::uint64_t shownVersion_ = ~std::uint64_t{0};
     int shownRow_ = 0, shownCol_ = 0;
     bool shownCursor_ = false;
+    bool keyed_ = false;
 };
 
 // Square waves through the page's Web Audio context, each note scheduled at
@@ -78,8 +81,9 @@ std::string givenJournal();
 // The page could not be given its journal's run: it says why and answers
 // what to play instead (suspending while the player reads it).
 WebStart journalRefused(WebRefusal why);
-// The run's journal as it stands, for the page to keep and share.
-void keepJournal(std::string_view bytes);
+// The run's journal as it stands, for the page to share and, if `keep`, to
+// keep in its storage.
+void keepJournal(std::string_view bytes, bool keep);
 // The asciicast of the run, asked for by the page ("Tallenna tallenne").
 void handCast(std::string_view text);
 

@@ -71,7 +71,7 @@ window.Module = {
     },
     givenSize: () => givenJournal()?.length ?? 0,
     givenCopy: (ptr) => Module.HEAPU8.set(givenJournal(), ptr),
-    journal: (ptr, length) => journalChanged(Module.HEAPU8.slice(ptr, ptr + length)),
+    journal: (ptr, length, keep) => journalChanged(Module.HEAPU8.slice(ptr, ptr + length), keep),
     refused: (kind) => journalRefused(kind),
     replayWait,
     replayEnded,

@@ -126,10 +126,10 @@ export async function journalRefused(kind) {
   return mode;
 }
 
-// The game's journal after every key (and as the run is left).
-export function journalChanged(bytes) {
+// The game's journal as it grows, to be kept once the run has had a key.
+export function journalChanged(bytes, keep) {
   journal = bytes;
-  if (mode !== MODE.replay && !ended && !leaving) keepRun(bytes);
+  if (keep && mode !== MODE.replay && !ended && !leaving) keepRun(bytes);
 }
 
 // The run has ended: nothing is left to continue.

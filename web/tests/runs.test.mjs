@@ -117,8 +117,10 @@ test(`${name}: a reload in the intro's 20-second pause: the same page, the pause
   assert.deepEqual(await engine.errors(), []);
 });
 
-test(`${name}: "Uusi peli" behind a confirmation; a finished run is not offered`, async () => {
+test(`${name}: "Uusi peli" behind a confirmation; a run with no key yet or finished is not offered`, async () => {
   await freshGame();
+  await visit(server.url);
+  assert.equal(await atStart(), 'prompt', 'a run with no key is a new game all the same');
   await typeLine(engine, 'Väinö');
   await pressUntil(engine, 'ArrowDown', 'MK  █████');
   await click('new-game');
