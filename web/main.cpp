@@ -101,7 +101,14 @@ Played play(WebStart start, const std::string& given, Backends& b) {
     played.end = playToEnd([&] {
         try {
             Console console(session.terminal(), session.clock(), sound);
-            playGame(console);
+            try {
+                playGame(console);
+            } catch (const ProgramEnd&) {
+                // A run left as it was ending ends again in its replay: its
+                // last screen, which the replay drew for nobody, is shown.
+                if (session.replaying()) b.terminal.present(console.screen());
+                throw;
+            }
         } catch (const JournalError&) {
             played.refused = WebRefusal::different;  // it played, but not to its own screens
         } catch (const ReplayEnded&) {

@@ -31,14 +31,17 @@ function asThisVersion(bytes, version) {
 const server = await serve();
 const b = await launch({keepRuns: true});
 const page = await b.context.newPage();
+page.on('pageerror', (e) => console.error('page error', e.message));
 await page.goto(server.url);
 await waitForText(page, 'Anna nimesi:');
+// The run kept for each visit: the journal file's (a whole game's ends as it
+// is continued, and is forgotten), or the game played here to the yard.
+let keep = async () => {};
 if (journalFile) {
   const version = readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8')
     .match(/project\(vorskala VERSION ([0-9.]+)/)[1];
-  const bytes = asThisVersion(new Uint8Array(readFileSync(journalFile)), version);
-  await page.evaluate((b64) => localStorage.setItem('vorskala-ajo', JSON.stringify({format: 1, journal: b64})),
-                      Buffer.from(bytes).toString('base64'));
+  const b64 = Buffer.from(asThisVersion(new Uint8Array(readFileSync(journalFile)), version)).toString('base64');
+  keep = () => page.evaluate((j) => localStorage.setItem('vorskala-ajo', JSON.stringify({format: 1, journal: j})), b64);
 } else {
   await startGame(page);
 }
@@ -46,24 +49,26 @@ if (journalFile) {
 const offered = [], continued = [];
 let shown = '';
 for (let i = 0; i < LOADS; ++i) {
+  await keep();
   await page.reload();
   // Both moments on the page's clock (from the navigation), at the frame that shows them.
   offered.push(await page.evaluate(() => new Promise((ok) => {
     const look = () => (document.getElementById('offer').hidden ? requestAnimationFrame(look) : ok(performance.now()));
     look();
   })));
-  const until = page.evaluate(() => new Promise((ok) => {
-    let pressed = null;
-    addEventListener('keydown', (e) => { pressed = e.timeStamp; }, {capture: true, once: true});
+  await page.evaluate(() => {
+    window.pressedAt = null;
+    addEventListener('keydown', (e) => { window.pressedAt = e.timeStamp; }, {capture: true, once: true});
+  });
+  await page.keyboard.press('Enter');
+  const {ms, screen} = await page.evaluate(() => new Promise((ok) => {
     const look = () => {
-      if (pressed !== null && (window.vorskala.rows().join('').trim() !== '' || window.vorskala.ended))
-        ok({ms: performance.now() - pressed, screen: window.vorskala.rows().join('\n')});
+      if (window.pressedAt !== null && (window.vorskala.rows().join('').trim() !== '' || window.vorskala.ended))
+        ok({ms: performance.now() - window.pressedAt, screen: window.vorskala.rows().join('\n')});
       else requestAnimationFrame(look);
     };
     look();
   }));
-  await page.keyboard.press('Enter');
-  const {ms, screen} = await until;
   continued.push(ms);
   shown = screen;
 }
