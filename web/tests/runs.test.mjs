@@ -117,7 +117,7 @@ test(`${name}: a reload in the intro's 20-second pause: the same page, the pause
   assert.deepEqual(await engine.errors(), []);
 });
 
-test(`${name}: "Uusi peli" behind a confirmation; a run with no key yet or finished is not offered`, async () => {
+test(`${name}: "Uusi peli" behind a confirmation; a run with no key yet or finished is not offered, a finished one replayed`, async () => {
   await freshGame();
   await visit(server.url);
   assert.equal(await atStart(), 'prompt', 'a run with no key is a new game all the same');
@@ -138,6 +138,16 @@ test(`${name}: "Uusi peli" behind a confirmation; a run with no key yet or finis
   await engine.press('Control+KeyC');
   await waitUntil(engine, () => window.vorskala.ended, null, {timeout: 5000});
   assert.ok(await shown('new-game'), '"Uusi peli" on the page after the end');
+  // The finished run shared: its replay ends where the game did, on its last screen.
+  const last = await cells();
+  await click('share-run');
+  await waitUntil(engine, () => document.getElementById('share-link').value.includes('#'), null);
+  await visit(await engine.evaluate(() => document.getElementById('share-link').value));
+  await waitUntil(engine, () => !!window.vorskala && !document.getElementById('replay').hidden, null);
+  await click('replay-end');
+  await waitUntil(engine, () => window.vorskala.replay().done, null, {timeout: 20000});
+  assert.ok(!(await shown('refused')));
+  assert.deepEqual((await cells()).rows, last.rows);
   await visit(server.url);
   await waitForText(engine, 'Anna nimesi:');
   assert.ok(!(await shown('offer')));
