@@ -18,13 +18,17 @@
 #include "console/tty/tty_terminal.h"
 #include "core/scene.h"
 #include "core/scenes.h"
+#include "main_runs.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: vorskala [--help | --version]\n";
+constexpr const char* kUsage =
+    "usage: vorskala [--continue] [--record FILE.cast] | --replay FILE [--record FILE.cast] | --help | --version\n";
 
 constexpr const char* kHelp =
-    "usage: vorskala [--help | --version]\n"
+    "usage: vorskala [--continue] [--record FILE.cast]\n"
+    "       vorskala --replay FILE [--record FILE.cast]\n"
+    "       vorskala --help | --version\n"
     "\n"
     "A Finnish-language text adventure for the colour text console. Type your\n"
     "name, then the keywords each screen offers, each followed by Enter. A key\n"
@@ -32,8 +36,19 @@ constexpr const char* kHelp =
     "\n"
     "Needs a UTF-8 colour terminal of at least 80 columns and 25 rows.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "Every game is kept as it plays in $XDG_STATE_HOME/vorskala/journal\n"
+    "(~/.local/state/vorskala/journal by default). A game cut off by a closed\n"
+    "window, a dropped connection, a crash or a kill is taken up again where it\n"
+    "stood, pauses included, with --continue; a game that ended is not kept. A\n"
+    "new game replaces an interrupted one once its first line is typed.\n"
+    "\n"
+    "  --continue          continue the interrupted game\n"
+    "  --record FILE.cast  play as usual and record the session in FILE.cast\n"
+    "                      (asciicast v2, written as it plays)\n"
+    "  --replay FILE       play a journal back: space pauses, + and - change\n"
+    "                      the speed, q quits\n"
+    "  --help              show this text and exit\n"
+    "  --version           show the version and exit\n";
 
 // A locale that names a character set other than UTF-8 means a terminal that
 // would show the game's letters and block graphics as garbage. The bare C
@@ -49,6 +64,11 @@ bool charsetRefused(std::string& name) {
 
 int main(int argc, char** argv) {
     using namespace vorskala;
+    RunOptions runOptions;
+    if (std::string error; !takeRunOptions(argc, argv, runOptions, error)) {
+        std::fprintf(stderr, "vorskala: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
@@ -82,7 +102,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    SystemClock clock;
+    Runs runs(runOptions, VORSKALA_VERSION);
+    if (std::string refusal = runs.prepare(); !refusal.empty()) {
+        std::fprintf(stderr, "vorskala: %s\n", refusal.c_str());
+        return 1;
+    }
+
+    SystemClock system;
+    // The game's clock: a continued run goes on from its journal's time.
+    ShiftedClock clock(system);
     // The speaker outlives the terminal's hold: it is shut down only once the
     // terminal is back and an ending signal has ended the program.
     std::unique_ptr<SystemSpeaker> speaker;
@@ -99,10 +127,10 @@ int main(int argc, char** argv) {
     GameEnd end = playToEnd([&] {
         speaker = makeSystemSpeaker(clock);
         terminal.start();
-        Console console(terminal, clock, *speaker);
-        playGame(console);
+        runs.play(terminal, clock, *speaker);
     });
     terminal.restore();
+    runs.finish();
     if (!end.failure.empty()) std::fprintf(stderr, "%s\n", end.failure.c_str());
     if (int sig = terminal.endingSignal()) {
         // End the way the signal would have ended us, now that the terminal is back.

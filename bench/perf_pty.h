@@ -78,7 +78,23 @@ struct Pty {
 
 // The built game on `pty`, its controlling terminal, with a UTF-8 locale and
 // TERM=xterm-256color, plus `env` ("NAME=value").
-inline pid_t startGame(const char* binary, const Pty& pty, const std::vector<std::string>& env = {}) {
+// The games the benchmarks start keep their journals here, never in the
+// user's home; removed when the benchmark ends.
+inline const std::string& benchStateHome() {
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("vorskala_state_" + std::to_string(getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() { std::filesystem::remove_all(path); }
+    };
+    static Folder folder;
+    static const std::string path = folder.path.string();
+    return path;
+}
+
+inline pid_t startGame(const char* binary, const Pty& pty, const std::vector<std::string>& env = {},
+                       const std::vector<std::string>& args = {}) {
+    const std::string& state = benchStateHome();
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -90,8 +106,12 @@ inline pid_t startGame(const char* binary, const Pty& pty, const std::vector<std
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("TERM", "xterm-256color", 1);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        execl(binary, binary, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(binary)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary, argv.data());
         _exit(127);
     }
     return pid;

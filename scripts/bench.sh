@@ -38,6 +38,7 @@ if [ "${1:-}" != "--table" ]; then
   run perf_startup "$b/bench_perf_startup" --binary "$game"
   [ -x "$b/bench_first_note" ] && run first_note "$b/bench_first_note"
   run perf_win "$b/bench_perf_win" 30
+  run journal "$b/bench_journal" --binary "$game" --runs 50
   echo
   echo "== win_test: $dir/tests/vorskala_tests --gtest_filter='WinningGame.*' --gtest_repeat=30"
   "$dir/tests/vorskala_tests" --gtest_filter='WinningGame.*' --gtest_repeat=30 >"$out/win_test.txt" 2>&1 || true
@@ -129,6 +130,13 @@ fig win_test '^the winning game test' 'max ([0-9]+) ms' \
   "… the winning game test of tests/games as gtest times it, slowest of 30 (ms)" "< 100" '<' 100 '(median [0-9]+ ms)'
 r=$(grep -E 'as the machine has it|the null device' "$out/perf_startup.txt" | sed -nE 's/.*max ([0-9.]+) ms.*/\1/p' | sort -g | tail -1)
 row "start-up to the name prompt, slowest of 100, worst of both set-ups (ms)" "< 10" "$r" '<' 10
+fig journal '^winning game:' '([0-9]+) journal bytes' \
+  "journal of a whole winning game (bytes)" "a few KB (≤ 4096)" '<=' 4096 '([0-9]+ records)'
+fig journal '^replay of the whole game' 'max ([0-9.]+) ms' \
+  "replay of that journal on the scene chain, slowest of 50 (ms)" "well under a second (< 1000)" '<' 1000 '(median [0-9.]+ ms)'
+fig journal '^vorskala --continue' 'max ([0-9.]+) ms' \
+  "vorskala --continue to the continued screen, late in that game, slowest of 50 (ms)" "< 10 (as start-up)" '<' 10 \
+  '(median [0-9.]+ ms)'
 fig first_note '^first note due at once' 'max ([0-9.]+) ms' \
   "first note due at once on a speaker not yet open, latest of 100 (ms)" "≤ 54.95 (a tick)" '<=' 54.95 '(median [0-9.]+ ms)'
 

@@ -68,9 +68,10 @@ void CastTerminal::beep() {
 }
 
 void CastTerminal::finish() {
+    // At the last frame's time: the clock may be gone with its game.
     frame_.clear();
     renderer_.leave(frame_);
-    writer_.output(seconds(), frame_);
+    writer_.output(0, frame_);
 }
 
 }  // namespace vorskala

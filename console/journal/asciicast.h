@@ -47,7 +47,8 @@ public:
     // Times the frames by `clock` from now on (a journal's game clock, which
     // is made after the terminal it wraps).
     void timeBy(const Clock& clock) { clock_ = &clock; }
-    // The terminal handed back: colours reset, the cursor below the game.
+    // The terminal handed back: colours reset, the cursor below the game,
+    // at the time of the last frame (the clock is not read: it may be gone).
     void finish();
 
     static TerminalTraits traits() { return {false, ColourMode::direct, false, false}; }

@@ -272,14 +272,15 @@ Journal readJournal(std::string_view bytes, std::string_view version) {
 
 JournalSession::JournalSession(Terminal& real, ShiftedClock& live, ByteSink* sink, std::string version,
                                Options options)
-    : real_(real), live_(live), sink_(sink), version_(std::move(version)), options_(options) {
-    // Every run's clock starts at 0, as a replay's does.
-    live_.continueFrom(0);
-}
+    : real_(real), live_(live), sink_(sink), version_(std::move(version)), options_(std::move(options)) {}
 
 void JournalSession::load(std::string_view bytes) {
     Journal j = readJournal(bytes, version_);
-    if (j.finished()) throw JournalError("the journal's game has ended");
+    if (j.finished()) {
+        // A game that ended can be watched, not continued.
+        if (!options_.replayOnly) throw JournalError("the journal's game has ended");
+        j.records.pop_back();
+    }
     replay_ = std::move(j.records);
     next_ = 0;
     recordCount_ = replay_.size();

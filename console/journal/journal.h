@@ -13,7 +13,7 @@
 //
 // How an edition wires it:
 //
-//   ShiftedClock live(systemClock);          // the real clock, in game time
+//   ShiftedClock live(systemClock);          // the real clock, reading 0 now
 //   RealTerminal terminal(..., live);        // the edition's terminal and
 //   RealSpeaker speaker(live);               //   speaker read `live`
 //   JournalSession session(terminal, live, sink, version);
@@ -21,7 +21,11 @@
 //   JournalSpeaker sound(session, speaker);  // silent while replaying
 //   Console console(session.terminal(), session.clock(), sound);
 //   playGame(console);                       // ends by ProgramEnd
-//   if (session.finishedByGame()) session.finish();
+//   // status 0 and no hang-up: the game ended itself, not to be continued
+//   if (end.status == 0 && session.finishedByGame()) session.finish();
+//
+// A recording: a CastTerminal between the session and the real terminal,
+// timed by session.clock() (see asciicast.h).
 //
 // `load` takes the bytes the sink already holds: the sink goes on appending
 // to them. Every screen the game waits on is checked against the digest the
@@ -131,9 +135,11 @@ std::string encodeJournal(const Journal& journal);
 
 // An edition's real clock, shifted so that it reads game time: the real
 // terminal and speaker take this one, so their deadlines are the game's.
+// It reads 0 when made: make it before anything reads it, as every run's
+// clock starts at 0.
 class ShiftedClock : public Clock {
 public:
-    explicit ShiftedClock(const Clock& base) : base_(base) {}
+    explicit ShiftedClock(const Clock& base) : base_(base) { continueFrom(0); }
     Nanos now() const override { return base_.now() + shift_.load(std::memory_order_relaxed); }
     TimeOfDay timeOfDay() const override { return base_.timeOfDay(); }
     // From now on now() reads `t` at this moment.
@@ -177,7 +183,8 @@ public:
 
     // Replays `bytes` first (the header included): the bytes the sink holds
     // already, which it goes on from. Throws JournalError (before anything
-    // is played) for a journal that cannot be read or whose game has ended.
+    // is played) for a journal that cannot be read, or whose game has ended
+    // unless the replay is read-only.
     void load(std::string_view bytes);
 
     Terminal& terminal() { return terminal_; }

@@ -1,8 +1,10 @@
 # End-to-end tests: the built vorskala in a real terminal emulator (tmux).
+# The game's user has a home of its own in the build folder.
+set(VORSKALA_E2E_ENV VORSKALA_E2E_STATE=${CMAKE_BINARY_DIR}/e2e-state)
 set(VORSKALA_E2E_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/e2e.sh)
 foreach(case play sigterm sighup sigint ctrl_c uncoded_keys suspend small_window flood not_a_terminal options)
   add_test(NAME e2e.${case} COMMAND bash ${VORSKALA_E2E_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
-  set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
+  set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e ENVIRONMENT "${VORSKALA_E2E_ENV}")
 endforeach()
 
 # Bad input and faults: floods, broken bytes, signals in pauses, a terminal
@@ -20,12 +22,18 @@ set(VORSKALA_ROBUSTNESS_CASES
     valgrind)
 foreach(case ${VORSKALA_ROBUSTNESS_CASES})
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
-  set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
+  set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e ENVIRONMENT "${VORSKALA_E2E_ENV}")
+endforeach()
+# The journal: runs continued after a kill and a hang-up, journals refused,
+# recordings played back, --replay.
+foreach(case kill_yard sighup_pause finished damaged two_games record replay)
+  add_test(NAME e2e.journal.${case} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/journal.sh ${case} $<TARGET_FILE:vorskala>)
+  set_tests_properties(e2e.journal.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS e2e ENVIRONMENT "${VORSKALA_E2E_ENV}")
 endforeach()
 # Crashes: the terminal given back by the crash handler.
 foreach(case sigsegv_hub sigsegv_intro_page sigabrt_hub sigabrt_intro_page)
   add_test(NAME e2e.robustness.${case} COMMAND bash ${VORSKALA_ROBUSTNESS_SCRIPT} ${case} $<TARGET_FILE:vorskala>)
-  set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e)
+  set_tests_properties(e2e.robustness.${case} PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77 LABELS e2e ENVIRONMENT "${VORSKALA_E2E_ENV}")
 endforeach()
 set_tests_properties(e2e.robustness.paste_256k e2e.robustness.paste_10mb e2e.robustness.valgrind
                      PROPERTIES TIMEOUT 240)

@@ -14,6 +14,14 @@ work=$(mktemp -d)
 sock="vorskala-e2e-$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX
+# The game keeps a journal in the user's state folder: the tests' user has
+# a home of its own, never the real one (inside the build folder where ctest
+# says so, else in the scratch folder).
+state_root=${VORSKALA_E2E_STATE:-$work}
+state="$state_root/$case_name.$$"
+mkdir -p "$state/home"
+export HOME="$state/home" XDG_STATE_HOME="$state/xdg"
+journal="$XDG_STATE_HOME/vorskala/journal"
 
 cleanup() {
     tmux -L "$sock" kill-server 2>/dev/null || true
@@ -27,6 +35,8 @@ cleanup() {
     done
     # The output log's writer may still be closing its file.
     rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work" 2>/dev/null; } || true
+    rm -rf "$state" 2>/dev/null || true
+    rmdir "$state_root" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -166,24 +176,28 @@ shell_line() {  # LINE FILE: runs LINE at the shell's prompt, waits for FILE
 
 # The game between two snapshots of the terminal's settings; its pid and exit
 # status go to files. Words before the game's path (env VAR=value, setsid, a
-# checker) come from the array `launcher`; what runs in the pane afterwards
+# checker) come from the array `launcher`, the game's arguments from
+# `game_args`; what runs in the pane afterwards
 # from `afterwards` (by default the pane stays open so the last screen can be
 # read). With `log_output` set, everything the game writes goes to
 # $work/output as the terminal receives it. The wrapper outlives a hang-up of
 # the terminal to record the status; the game starts with the hang-up signal
 # as a shell would give it.
 launcher=()
+game_args=()
 afterwards="exec sleep 60"
 log_output=""
 wrapped() {  # COLS ROWS
     local prefix=""
+    local suffix=""
     ((${#launcher[@]})) && prefix=$(printf '%q ' "${launcher[@]}")
+    ((${#game_args[@]})) && suffix=$(printf ' %q' "${game_args[@]}")
     cat >"$work/run.sh" <<EOF
 trap '' HUP
 echo \$\$ >"$work/wrapper"
 until [ -e "$work/go" ]; do sleep 0.01; done
 stty -g >"$work/before"
-(echo \$BASHPID >"$work/pid"; exec env --default-signal=HUP $prefix"$bin" 2>"$work/stderr")
+(echo \$BASHPID >"$work/pid"; exec env --default-signal=HUP $prefix"$bin"$suffix 2>"$work/stderr")
 echo \$? >"$work/status"
 stty -g >"$work/after" 2>/dev/null || exit 0  # no terminal left
 trap - HUP

@@ -172,10 +172,12 @@ TEST(JournalFormat, AJournalCutBetweenRecordsReplaysToAnEarlierScreen) {
     EXPECT_FALSE(r.frames.empty());
 }
 
-TEST(JournalFormat, AFinishedRunIsNotContinued) {
+TEST(JournalFormat, AFinishedRunIsNotContinuedButCanBeWatched) {
     Session s(Session::Journalled{});
     s.start();
     s.enter("Matti");
+    s.enter("pois");  // the credits, and the end
+    ASSERT_TRUE(s.ended());
     VirtualClock clock;
     ShiftedClock shifted(clock);
     ScriptedTerminal terminal(clock);
@@ -187,6 +189,9 @@ TEST(JournalFormat, AFinishedRunIsNotContinued) {
     } catch (const JournalError& e) {
         EXPECT_STREQ(e.what(), "the journal's game has ended");
     }
+    Replayed watched = replayJournal(finished);
+    EXPECT_EQ(watched.failure, "");
+    EXPECT_TRUE(watched.programEnded);
 }
 
 // ---- runs that go on from their journal ----

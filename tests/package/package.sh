@@ -175,7 +175,7 @@ case_deb() {
     [ -x "$game" ] || fail "no game in /usr/games"
     expect_version "the installed game" "$game"
     "$game" --help >"$work/help" || fail "--help exits with $?"
-    expect_eq "--help's first line" "usage: vorskala [--help | --version]" "$(head -n 1 "$work/help")"
+    expect_eq "--help's first line" "usage: vorskala [--continue] [--record FILE.cast]" "$(head -n 1 "$work/help")"
     expect_eq "the manual page's version" "$version" "$(zcat "$r/usr/share/man/man6/vorskala.6.gz" | man_version)"
     expect_eq "the changelog's latest version" "vorskala ($version) unstable; urgency=medium" \
         "$(zcat "$r/usr/share/doc/vorskala/changelog.gz" | head -n 1)"
