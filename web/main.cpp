@@ -115,7 +115,8 @@ Played play(WebStart start, const std::string& given, Backends& b) {
             played.replayEnded = true;
         }
     });
-    if (!played.refused && !replay && session.finishedByGame()) session.finish();
+    // The game ended itself (status 0, the page still there): not to be continued.
+    if (!played.refused && !replay && played.end.status == 0 && session.finishedByGame()) session.finish();
     return played;
 }
 
@@ -126,30 +127,18 @@ public:
     void stop(Nanos) override {}
 };
 
-// A session's game clock for a recorder made before the session is.
-class SessionClock : public Clock {
-public:
-    void watch(const JournalSession& session) { session_ = &session; }
-    Nanos now() const override { return session_ ? session_->now() : 0; }
-    TimeOfDay timeOfDay() const override { return {}; }
-
-private:
-    const JournalSession* session_ = nullptr;
-};
-
 // The asciicast of `journal`: its run replayed read-only in virtual time
 // onto a recorder that shows nothing. Empty if it does not replay.
 std::string castOf(std::string_view journal) {
     StringSink out;
-    SessionClock clock;
-    CastTerminal cast(nullptr, clock, out);
     SystemClock unused;  // a read-only replay never goes live
     ShiftedClock live(unused);
+    CastTerminal cast(nullptr, live, out);
     JournalSession::Options options;
     options.replayOnly = true;
     options.showReplay = true;
     JournalSession session(cast, live, nullptr, kVersion, options);
-    clock.watch(session);
+    cast.timeBy(session.clock());
     bool ok = true;
     try {
         session.load(journal);
@@ -170,19 +159,6 @@ std::string castOf(std::string_view journal) {
     if (!ok || !end.failure.empty()) return {};
     cast.finish();
     return out.bytes();
-}
-
-// A finished run's journal, as a replay takes it: the game ends where its
-// last key ends it, so the mark that it did is left off.
-std::string forReplay(std::string journal) {
-    try {
-        Journal j = readJournal(journal, {});
-        if (!j.finished()) return journal;
-        j.records.pop_back();
-        return encodeJournal(j);
-    } catch (const JournalError&) {
-        return journal;  // refused as it is
-    }
 }
 
 // The run the page shows now: the one being played, or the link's.
@@ -210,7 +186,7 @@ int main() {
     WebStart start = askStart();
     for (;;) {
         std::string given = start == WebStart::fresh ? std::string() : givenJournal();
-        if (start == WebStart::replay) replayed = given = forReplay(std::move(given));
+        if (start == WebStart::replay) replayed = given;
         Played played = play(start, given, backends);
         if (played.refused) {
             start = journalRefused(*played.refused);

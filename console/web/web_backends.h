@@ -3,7 +3,8 @@
 // (Asyncify) and hand the page back to the browser until a key or the
 // deadline wakes it. The clock is the shared SystemClock (console/posix): under
 // Emscripten its monotonic time is performance.now(), the clock the page
-// maps onto the audio clock.
+// maps onto the audio clock; the game reads it through the journal's
+// ShiftedClock, in game time. The page's side of runs is here too.
 #pragma once
 
 #include <array>

@@ -130,8 +130,8 @@ test(`${name}: "Uusi peli" behind a confirmation; a run with no key yet or finis
   assert.ok((await screen(engine)).includes(YARD));
   await click('new-game');
   await click('confirm-new');
-  await waitForText(engine, 'Anna nimesi:');
-  assert.ok(!(await shown('offer')), 'a new game asked for is not the old one offered');
+  // (The page loads anew meanwhile.)
+  assert.equal(await atStart(), 'prompt', 'a new game asked for is not the old one offered');
   // A run that has ended is forgotten: the next visit is a new game.
   await typeLine(engine, 'Väinö');
   await pressUntil(engine, 'ArrowDown', 'MK  █████');
