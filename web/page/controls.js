@@ -7,7 +7,7 @@
 import {isLink, decodeFragment, linkFor, LinkError, MESSAGES} from './link.js';
 import {storedRun, forgetRun, keepRun, onStorageNote} from './runs.js';
 import {showReplay} from './replay.js';
-import {focusKeys} from './keys.js';
+import {focusKeys, takeInput} from './keys.js';
 import {fitScreen} from './layout.js';
 
 const $ = (id) => document.getElementById(id);
@@ -91,6 +91,7 @@ export async function startMode() {
       forgetRun();
     }
     close(offer);
+    takeInput(Infinity);  // keys typed into the console meanwhile were not for the game
   }
   return mode;
 }
@@ -107,7 +108,7 @@ function startReplay() {
 async function refuseLink(kind) {
   $('refused-why').textContent = MESSAGES[kind] || MESSAGES.damaged;
   refusedBox.hidden = false;
-  replayBar.hidden = true;
+  replayBar.hidden = runsBar.hidden = true;  // nothing to share or save
   $('refused-new').focus({preventScroll: true});
   await chosen([['refused-new', true]]);
   playOwn();
