@@ -178,6 +178,11 @@ $('share-copy').addEventListener('click', async () => {
   }
 });
 $('share-close').addEventListener('click', () => close(shareBox));
+// Esc puts a question or the link away, as the buttons that say so do.
+for (const panel of [confirmBox, shareBox])
+  panel.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') close(panel);
+  });
 
 // "Tallenna tallenne": the run as an asciicast v2 file, made by the game.
 export function onSaveCast(make) {
