@@ -5,7 +5,7 @@
 // "Tallenna tallenne" for its asciicast. Nothing of a link is ever put in
 // the page but by textContent or an input's value.
 import {isLink, decodeFragment, linkFor, LinkError, MESSAGES} from './link.js';
-import {storedRun, forgetRun, keepRun, onStorageNote} from './runs.js';
+import {storedRun, forgetRun, keepRun, onStorageNote, claimRun} from './runs.js';
 import {showReplay} from './replay.js';
 import {focusKeys, takeInput} from './keys.js';
 import {fitScreen} from './layout.js';
@@ -81,7 +81,7 @@ export async function startMode() {
       return refuseLink(err instanceof LinkError ? err.kind : 'damaged');
     }
   }
-  const kept = storedRun();
+  const kept = (await claimRun()) ? storedRun() : null;
   if (kept) {
     open(offer);
     if (await chosen([['offer-continue', true], ['offer-new', false]])) {

@@ -8,6 +8,7 @@ const FORMAT = 1;  // of what is stored around the journal
 
 let store;           // localStorage, null where the browser refuses it
 let keeping = true;  // false once a write has failed: the run is not kept
+let mine = true;     // false while another page holds the run
 const notes = [];
 
 function storage() {
@@ -62,11 +63,40 @@ export function keepRun(journal) {
   }
 }
 
-// The run ended (or another begins): nothing is left to continue.
+// The run ended (or another begins): nothing is left to continue (unless
+// the run is another page's).
 export function forgetRun() {
-  const s = storage();
+  const s = mine && storage();
   if (!s) return;
   try { s.removeItem(KEY); } catch { /* nothing to do */ }
+}
+
+const CLAIM_MS = 1000;
+const ELSEWHERE = 'Peli on jo käynnissä toisessa välilehdessä: tätä peliä ei tallenneta.';
+
+// Whether this page may keep the run: one page at a time holds the site's
+// lock for it (a Web Lock, held as long as the page lives), so a second tab
+// neither continues the run the first is playing nor writes over it. Where
+// the browser has no locks, every page may.
+export async function claimRun() {
+  if (!navigator.locks) return true;
+  try {
+    // A page loaded again may find its own last load's lock not yet let go.
+    const signal = AbortSignal.timeout(CLAIM_MS);
+    const held = await new Promise((answer) => {
+      navigator.locks.request(KEY, {signal}, () => {
+        answer(true);
+        return new Promise(() => {});  // kept until the page goes
+      }).catch(() => answer(!signal.aborted));  // waited out: another page has it
+    });
+    if (!held) {
+      mine = false;
+      stopKeeping(ELSEWHERE);
+    }
+    return held;
+  } catch {
+    return true;
+  }
 }
 
 // The journal of an unfinished run, or null. What is stored is read as

@@ -336,3 +336,33 @@ if (name === 'chromium') {
     });
   }
 }
+
+// A second tab while a run plays: a game of its own, not kept, and the run
+// left to the tab that plays it.
+if (name === 'chromium') {
+  test('chromium: a second tab while a run plays neither continues it nor writes over it', async () => {
+    await freshGame();
+    await typeLine(engine, 'Väinö');
+    await pressUntil(engine, 'ArrowDown', 'MK  █████');
+    const yard = await cells();
+    const kept = () => engine.evaluate(() => localStorage.getItem('vorskala-ajo'));
+    const before = await kept();
+    const second = await engine.b.context.newPage();
+    const errors = [];
+    second.on('pageerror', (e) => errors.push(e.message));
+    await second.goto(server.url);
+    await second.waitForFunction(() => window.vorskala?.rows()[0].includes('Anna nimesi:'));
+    assert.equal(await second.evaluate(() => document.getElementById('offer').hidden), true);
+    assert.equal(await second.evaluate(() => document.getElementById('note').textContent),
+                 'Peli on jo käynnissä toisessa välilehdessä: tätä peliä ei tallenneta.');
+    // Keys journalled, then the game ended at its prompt: nothing written, nothing forgotten.
+    await second.keyboard.type('Matti');
+    await second.keyboard.press('Control+KeyC');
+    await second.waitForFunction(() => window.vorskala.ended);
+    assert.equal(await kept(), before, 'the second tab wrote over the run or forgot it');
+    assert.deepEqual(errors, []);
+    await second.close();
+    await reloadAndContinue();
+    assert.deepEqual(await cells(), yard);
+  });
+}
