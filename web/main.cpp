@@ -69,7 +69,6 @@ WebRefusal refusalOf(std::string_view bytes) {
 struct Played {
     GameEnd end;
     std::optional<WebRefusal> refused;
-    bool replayEnded = false;
 };
 
 struct Backends {
@@ -112,7 +111,7 @@ Played play(WebStart start, const std::string& given, Backends& b) {
         } catch (const JournalError&) {
             played.refused = WebRefusal::different;  // it played, but not to its own screens
         } catch (const ReplayEnded&) {
-            played.replayEnded = true;
+            // A shared run played to its end: its last screen stays.
         }
     });
     // The game ended itself (status 0, the page still there): not to be continued.
