@@ -3,7 +3,9 @@
 # through Asyncify; the scene transfers are C++ exceptions.
 # The machine's clock is the terminal edition's (plain POSIX, performance.now() here).
 add_executable(vorskala_web web/main.cpp console/web/web_backends.cpp)
-target_link_libraries(vorskala_web PRIVATE vorskala_game vorskala_ansi vorskala_posix)
+target_link_libraries(vorskala_web PRIVATE vorskala_game vorskala_journal vorskala_ansi vorskala_posix)
+# The journal's version, as the terminal edition's: a run of one plays in the other.
+target_compile_definitions(vorskala_web PRIVATE VORSKALA_VERSION="${PROJECT_VERSION}")
 set_target_properties(vorskala_web PROPERTIES OUTPUT_NAME vorskala SUFFIX .js)
 set(VORSKALA_WEB_FLAGS -fexceptions)
 target_compile_options(vorskala_web PRIVATE ${VORSKALA_WEB_FLAGS})
@@ -11,6 +13,7 @@ target_compile_options(vorskala_game PRIVATE ${VORSKALA_WEB_FLAGS})
 target_compile_options(vorskala_console PRIVATE ${VORSKALA_WEB_FLAGS})
 target_compile_options(vorskala_ansi PRIVATE ${VORSKALA_WEB_FLAGS})
 target_compile_options(vorskala_posix PRIVATE ${VORSKALA_WEB_FLAGS})
+target_compile_options(vorskala_journal PRIVATE ${VORSKALA_WEB_FLAGS})
 target_link_options(vorskala_web PRIVATE
   -fexceptions
   -sASYNCIFY

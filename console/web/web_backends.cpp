@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "console/cp437.h"
 
 // The page's side of the seams lives in web/page/ (app.js wires Module.page).
@@ -31,6 +33,26 @@ EM_JS(void, vorskala_js_stop, (double atMs), { Module.page.stopSound(atMs); });
 EM_JS(void, vorskala_js_ended, (int status, const char* failure), {
     Module.page.ended(status, failure ? UTF8ToString(failure) : "");
 });
+
+EM_ASYNC_JS(int, vorskala_js_start, (), { return await Module.page.start(); });
+
+EM_JS(int, vorskala_js_given_size, (), { return Module.page.givenSize(); });
+
+EM_JS(void, vorskala_js_given_copy, (char* buffer), { Module.page.givenCopy(buffer); });
+
+EM_ASYNC_JS(int, vorskala_js_refused, (int why), {
+    return await Module.page.refused(['damaged', 'version', 'different', 'heavy'][why]);
+});
+
+EM_JS(void, vorskala_js_journal, (const char* bytes, int length, int keep), {
+    Module.page.journal(bytes, length, keep !== 0);
+});
+
+EM_JS(void, vorskala_js_cast, (const char* text, int length), { Module.page.cast(text, length); });
+
+EM_ASYNC_JS(void, vorskala_js_replay_wait, (double ms), { await Module.page.replayWait(ms); });
+
+EM_JS(void, vorskala_js_replay_ended, (), { Module.page.replayEnded(); });
 
 namespace vorskala {
 
@@ -84,9 +106,15 @@ std::optional<KeyEvent> WebTerminal::decoded() {
 
 std::optional<KeyEvent> WebTerminal::nextKey(Nanos deadline) {
     for (;;) {
-        if (auto key = decoded()) return key;
-        takeInput();
-        if (auto key = decoded()) return key;
+        auto key = decoded();
+        if (!key) {
+            takeInput();
+            key = decoded();
+        }
+        if (key) {
+            keyed_ = true;
+            return key;
+        }
         Nanos now = clock_.now();
         if (deadline <= now) return std::nullopt;
         // Suspends the game until a key arrives or the deadline passes; the
@@ -99,13 +127,45 @@ void WebTerminal::beep() { vorskala_js_beep(); }
 
 // ---- speaker ----
 
+double WebSpeaker::pageMs(Nanos gameTime) const { return toMs(gameTime - game_.now() + page_.now()); }
+
 void WebSpeaker::play(const Note& note, Nanos start) {
     if (note.frequency <= 0 || note.sounding <= 0) return;  // a rest schedules nothing
-    vorskala_js_note(note.frequency, toMs(start), toMs(note.sounding));
+    vorskala_js_note(note.frequency, pageMs(start), toMs(note.sounding));
 }
 
-void WebSpeaker::stop(Nanos at) { vorskala_js_stop(toMs(at)); }
+void WebSpeaker::stop(Nanos at) { vorskala_js_stop(pageMs(at)); }
 
 void announceEnd(int status, const char* failure) { vorskala_js_ended(status, failure); }
+
+// ---- runs ----
+
+namespace {
+WebStart startFrom(int mode) {
+    return mode == 1 ? WebStart::continued : mode == 2 ? WebStart::replay : WebStart::fresh;
+}
+}  // namespace
+
+WebStart askStart() { return startFrom(vorskala_js_start()); }
+
+std::string givenJournal() {
+    std::string bytes(static_cast<std::size_t>(std::max(0, vorskala_js_given_size())), '\0');
+    if (!bytes.empty()) vorskala_js_given_copy(bytes.data());
+    return bytes;
+}
+
+WebStart journalRefused(WebRefusal why) { return startFrom(vorskala_js_refused(static_cast<int>(why))); }
+
+void keepJournal(std::string_view bytes, bool keep) {
+    vorskala_js_journal(bytes.data(), static_cast<int>(bytes.size()), keep ? 1 : 0);
+}
+
+void handCast(std::string_view text) { vorskala_js_cast(text.data(), static_cast<int>(text.size())); }
+
+void pageReplayWait(Nanos gameTime) {
+    if (gameTime > 0) vorskala_js_replay_wait(toMs(gameTime));
+}
+
+void replayEnded() { vorskala_js_replay_ended(); }
 
 }  // namespace vorskala

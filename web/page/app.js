@@ -12,8 +12,10 @@ import {note, stopSound, beep, notes, toggleSound, audioState} from './sound.js'
 import {followCursor, keyTyped, setReader, restoreReader, screenCleared, flushReader} from './reader.js';
 import {blinkState} from './blink.js';
 import {keepForOffline} from './shell.js';
+import {MODE, startMode, givenJournal, journalRefused, journalChanged, runEnded, onSaveCast} from './controls.js';
+import {replayWait, replayEnded, replayState} from './replay.js';
 
-const END_LINE = 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan';
+const END_LINE = 'Peli päättyi — Uusi peli -painike aloittaa uuden pelin';
 const $ = (id) => document.getElementById(id);
 const statusLine = $('status'), soundButton = $('sound'), readerBox = $('reader');
 let ended = false;
@@ -21,6 +23,7 @@ let ended = false;
 function end(status, failure) {
   ended = true;
   flushReader();  // the last screen is said before the end line
+  runEnded();
   statusLine.textContent = failure ? `${failure} — ${END_LINE}` : END_LINE;
   endInput();
   endFocus();
@@ -61,6 +64,23 @@ window.Module = {
     note,
     stopSound,
     ended: end,
+    // Runs: what to play, the journal to continue or replay, the journal
+    // as it grows, a replay's pace and its end.
+    start: async () => {
+      const mode = await startMode();
+      if (mode === MODE.replay) {
+        endInput();  // keys never reach a replay
+        endFocus();
+      }
+      return mode;
+    },
+    givenSize: () => givenJournal()?.length ?? 0,
+    givenCopy: (ptr) => Module.HEAPU8.set(givenJournal(), ptr),
+    journal: (ptr, length, keep) => journalChanged(Module.HEAPU8.slice(ptr, ptr + length), keep),
+    refused: (kind) => journalRefused(kind),
+    replayWait,
+    replayEnded,
+    cast: (ptr, length) => { castText = new TextDecoder().decode(Module.HEAPU8.subarray(ptr, ptr + length)); },
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
@@ -75,10 +95,19 @@ const api = {
   layout,
   audio: audioState,
   blink: blinkState,
+  replay: replayState,
   get ended() { return ended; },
 };
 if (measuring) api.latencies = measure.latencies;
 Object.defineProperty(window, 'vorskala', {value: Object.freeze(api), writable: false});
+
+// The game writes the run's asciicast through Module.page.cast.
+let castText = '';
+onSaveCast(() => {
+  castText = '';
+  if (Module._vorskala_cast) Module._vorskala_cast();
+  return castText;
+});
 
 fitScreen();
 focusKeys();

@@ -66,7 +66,7 @@ const FINNISH = {
 
 class Chromium {
   async start({asPlayer}) {
-    this.b = await launchChromium({asPlayer});
+    this.b = await launchChromium({asPlayer, keepRuns: true});  // a visit as in the other engines
     this.version = `Chromium ${this.b.browser.version()}`;
     this.page = await this.b.context.newPage();
     await this.page.setViewportSize(VIEWPORT);

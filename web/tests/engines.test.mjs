@@ -86,7 +86,7 @@ test(`${name}: name to yard, a pause cut by a key, the jingle, Ctrl+C, no page e
   await engine.press('Control+KeyC');
   await waitUntil(engine, () => window.vorskala.ended, null, {timeout: 5000});
   assert.equal(await engine.evaluate(() => document.getElementById('status').textContent),
-               'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan');
+               'Peli päättyi — Uusi peli -painike aloittaa uuden pelin');
   assert.ok((await screen(engine)).includes(YARD));
   await engine.screenshot(join(artifacts, `ended-${name}.png`));
   assert.deepEqual(await engine.errors(), []);

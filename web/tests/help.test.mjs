@@ -41,7 +41,7 @@ test('"Näin pelaat" opens the help page: Finnish, plain, the site\'s own', asyn
     assert.ok(!page.text.includes(word), `the help speaks of ${word}`);
   // What a player of the page needs to know.
   for (const topic of ['Komennot', 'Enter', 'tauon', 'Ääni', 'Ruudunlukija', 'Alt+D', 'Esc', 'näppäinpalkissa',
-                       'lataat sivun uudelleen, alkaa uusi peli', 'Tekijät'])
+                       'Jatka peliä', 'Uusi peli', 'Jaa', 'Tallenna tallenne', 'Tekijät'])
     assert.ok(page.text.includes(topic), `the help does not tell of ${topic}`);
   await help.screenshot({path: join(artifacts, 'help.png'), fullPage: true});
   assert.deepEqual(errors, []);

@@ -129,7 +129,10 @@ export function chromiumPath() {
 // are what a player's browser would spend.
 export const THROTTLING_OFF = ['--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
                                '--disable-renderer-backgrounding'];
-export async function launch({asPlayer = false} = {}) {
+// Unless `keepRuns`, every visit in the browser's context begins afresh, as
+// these tests are written: a run the page kept on an earlier visit is
+// forgotten before the page's own scripts run (runs.test.mjs keeps them).
+export async function launch({asPlayer = false, keepRuns = false} = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
@@ -138,8 +141,16 @@ export async function launch({asPlayer = false} = {}) {
     ignoreDefaultArgs: asPlayer ? THROTTLING_OFF : [],
   });
   const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  if (!keepRuns) await context.addInitScript(forgetRuns);
   const close = () => browser.close();
   return {browser, context, close};
+}
+
+// Run in each page before its scripts: the kept run gone.
+export function forgetRuns() {
+  try {
+    localStorage.removeItem('vorskala-ajo');
+  } catch { /* no storage: nothing kept */ }
 }
 
 // Waits until the page's screen shows `text` (a string or a RegExp) somewhere.

@@ -57,6 +57,9 @@ test(`${name}: after one visit a new game starts with the server gone`, async (t
   await typeLine(engine, 'Väinö');
   await pressUntil(engine, 'ArrowDown', 'Olet pihalla minne menet');
   assert.deepEqual(await engine.errors(), []);
+  // Ended, so that the next visit is not offered this run to continue.
+  await engine.press('Control+KeyC');
+  await waitUntil(engine, () => window.vorskala.ended, null, {timeout: 5000});
 });
 
 // The site again with every file changed, as a new release would be; its

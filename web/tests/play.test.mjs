@@ -59,7 +59,7 @@ test('a death: the gravestone, the credits, and the end line instead of a shell'
     const r = s.getBoundingClientRect();
     return {text: s.textContent, shown: r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight};
   });
-  assert.deepEqual(status, {text: 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan', shown: true});
+  assert.deepEqual(status, {text: 'Peli päättyi — Uusi peli -painike aloittaa uuden pelin', shown: true});
   mkdirSync(artifacts, {recursive: true});
   await blinkHalf(page, 0);  // the last line blinks
   await page.screenshot({path: join(artifacts, 'ended.png')});

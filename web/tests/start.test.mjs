@@ -109,7 +109,7 @@ test('Ctrl+C at the prompt ends the game with the last screen and the end line',
   await page.waitForFunction(() => window.vorskala.ended, null, {timeout: 5000});
   assert.equal((await rows(page))[0].trimEnd(), 'Anna nimesi: Ville');
   assert.equal(await page.evaluate(() => document.getElementById('status').textContent),
-               'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan');
+               'Peli päättyi — Uusi peli -painike aloittaa uuden pelin');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -21,6 +21,9 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
                            LABELS web
                            ENVIRONMENT "${environment};VORSKALA_SITE=${VORSKALA_WEB_SITE};VORSKALA_ARTIFACTS=${CMAKE_BINARY_DIR}/web-artifacts")
     endfunction()
+    # The share link's codec needs node alone.
+    add_test(NAME web.link COMMAND ${VORSKALA_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/link.test.mjs)
+    set_tests_properties(web.link PROPERTIES TIMEOUT 120 LABELS web)
     foreach(case start play hotkey sound layout phone focus reader help blink colours mute)
       vorskala_web_test(${case} ${case} 240 "VORSKALA_BIN=$<TARGET_FILE:vorskala>")
     endforeach()
@@ -32,6 +35,8 @@ if(VORSKALA_BROWSER_TESTS AND NOT VORSKALA_SANITIZE)
       foreach(case engines offline)
         vorskala_web_test(${case}.${engine} ${case} 300 "VORSKALA_ENGINE=${engine}")
       endforeach()
+      # Runs kept, continued, shared and replayed; a pause waited out.
+      vorskala_web_test(runs.${engine} runs 600 "VORSKALA_ENGINE=${engine}")
     endforeach()
   endif()
 endif()
