@@ -8,7 +8,7 @@ import {unlockAudio} from './sound.js';
 import {holdCursor} from './blink.js';
 
 const $ = (id) => document.getElementById(id);
-const keys = $('keys'), screenBox = $('screen'), away = $('away'), nav = document.querySelector('#bar nav');
+const keys = $('keys'), screenBox = $('screen'), away = $('away'), nav = $('settings');
 // What a press may take the focus to; the screen's text stays selectable.
 const CONTROLS = 'button, input, select, textarea:not(#keys), a, label, [contenteditable], #reader-box';
 let has = document.activeElement === keys && document.hasFocus(), ended = false;

@@ -105,6 +105,9 @@ test(`${name}: the prompt said unasked and in the field's description; F6 to the
   await waitUntil(engine, () => document.activeElement.id === 'keys', null, {timeout: 2000});
   await engine.type('Aino');
   await waitForText(engine, 'Anna nimesi: Aino', 5000);
+  // Ended, so that the next visit is not offered this run to continue.
+  await engine.press('Control+KeyC');
+  await waitUntil(engine, () => window.vorskala.ended, null, {timeout: 5000});
   assert.deepEqual(await engine.errors(), []);
 });
 
@@ -120,6 +123,9 @@ test(`${name}: ?lukija turns the reader on; with it a lone Ctrl or Shift is left
   assert.ok((await screen(engine)).includes('Heräsit puhelimen soittoon'), 'a lone Ctrl or Shift cut the pause');
   await engine.press('ArrowDown');
   await waitForText(engine, 'TUNTIA MYÖHEMMIN', 5000);
+  await pressUntil(engine, 'ArrowDown', 'MK  █████');
+  await engine.press('Control+KeyC');
+  await waitUntil(engine, () => window.vorskala.ended, null, {timeout: 5000});
   // Off again, remembered as off for the next visit.
   await engine.evaluate(() => document.getElementById('reader').click());
   await engine.open(server.url);

@@ -91,7 +91,7 @@ test('a small phone turned (740x360): the end line in sight, whole', async () =>
   await page.keyboard.press('Control+KeyC');
   await page.waitForFunction(() => window.vorskala.ended, null, {timeout: 5000});
   const [line] = await seenBoxes(page, '#status');
-  assert.equal(line.text, 'Peli päättyi — lataa sivu uudelleen pelataksesi uudestaan');
+  assert.equal(line.text, 'Peli päättyi — Uusi peli -painike aloittaa uuden pelin');
   // In sight, not cut off by the bar's scrolling, and a line rather than a column of words.
   assert.ok(line.left >= 0 && line.top >= 0 && line.right <= 740 && line.bottom <= 360 && inside(line, line.clip) &&
             line.right - line.left >= 300, `the end line is not in sight whole ${JSON.stringify(line)}`);
