@@ -151,8 +151,9 @@ case_damaged() {
             folder) mkdir "$journal"; want="is not a file" ;;
             not_ours)
                 cp "$good" "$journal"
-                if [ "$(id -u)" -ne 0 ]; then continue; fi
-                chown 12345 "$journal"
+                # Only root can give the file to another user (not a root
+                # mapped in a user namespace, as a packager's build may be).
+                if [ "$(id -u)" -ne 0 ] || ! chown 12345 "$journal" 2>/dev/null; then continue; fi
                 want="is not this user's journal" ;;
         esac
         game_args=(--continue)

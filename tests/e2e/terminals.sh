@@ -50,6 +50,10 @@ in_tmux() {
 # The game as the one window of GNU screen, run from the outer terminal.
 in_screen() {
     command -v screen >/dev/null || skip "GNU screen is not installed"
+    # screen gives its terminal to the user, which a user namespace (where a
+    # packager's build may run without root) does not let it do.
+    awk 'NR == 1 && $2 == 0 && $3 == 4294967295 { whole = 1 } END { exit !whole }' /proc/self/uid_map 2>/dev/null ||
+        skip "GNU screen cannot give its terminal an owner in a user namespace"
     need_tmux
     mkdir -m 700 "$work/screens"
     game_screen="t capture-pane -p -t e2e"
