@@ -286,7 +286,8 @@ function emptyKeys() {
 // A press on the console puts the caret where it lands: the character is
 // selected again then, or at the next key.
 function holdAgain() {
-  if (document.activeElement === keys && keys.value === HOLD && keys.selectionStart === keys.selectionEnd) keys.select();
+  const collapsed = keys.selectionStart === keys.selectionEnd;
+  if (document.activeElement === keys && keys.value === HOLD && collapsed) keys.select();
 }
 keys.addEventListener('focus', emptyKeys);
 document.addEventListener('selectionchange', holdAgain);

@@ -113,7 +113,8 @@ test('a tune after a silence wakes the sleeping audio context, its first note so
   assert.equal(notes[0].start, first.when);
   // The rest as the game timed them after it.
   for (let i = 1; i < notes.length; ++i) {
-    assert.ok(Math.abs(notes[i].start - notes[0].start - 0.125 * i) < 1e-6, `note ${i} starts at ${notes[i].start} s`);
+    const step = notes[i].start - notes[0].start;
+    assert.ok(Math.abs(step - 0.125 * i) < 1e-6, `note ${i} starts ${step} s after the first`);
   }
   // And once it has sounded, asleep again.
   await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 8000});
