@@ -4,7 +4,7 @@
 import {measure} from './measure.js';
 import {unlockAudio, audioRunning} from './sound.js';
 import {cursorAt, charOf} from './screen.js';
-import {cellSize} from './layout.js';
+import {cellSize, touchScreen} from './layout.js';
 import {readerOn} from './reader.js';
 
 const keys = document.getElementById('keys'), composeBox = document.getElementById('compose');
@@ -169,14 +169,14 @@ keys.addEventListener('input', (e) => {
     // is dropped, so "dös " never reaches the game.
     heldBlank = true;
   } else {
-    const text = e.data || keys.value;  // no data: a paste, typed as a terminal types it
+    const text = e.data || keys.value.replaceAll(HOLD, '');  // no data: a paste, typed as a terminal types it
     if (text) {
       releaseBlank();
       send(text);
     }
   }
   afterWord = false;
-  keys.value = '';
+  emptyKeys();
 });
 // Safari ends a composition with an input event of its own after compositionend.
 const COMPOSITION_INPUT = new Set(['insertCompositionText', 'insertFromComposition', 'deleteCompositionText',
@@ -265,8 +265,34 @@ keys.addEventListener('compositionend', (e) => {
   afterWord = [...(composition?.kept ?? '')].length + [...(composition?.sent ?? '')].length > 0;
   composition = null;
   heldBlank = blank;
-  keys.value = '';
+  emptyKeys();
 });
+
+// Firefox blinks the caret of the field that has the keyboard, unseen as it
+// is (it does not know caret-animation), a frame at every blink for as long
+// as the game waits; over a selection it shows none. So the empty field
+// holds one zero-width character, selected, which anything typed replaces.
+// Not on a touch screen, whose keyboard reads the field's text for its
+// suggestions and capitals, nor with the screen reader on, which would read it.
+const HOLD = '\u200b';
+function emptyKeys() {
+  if (composition || touchScreen() || readerOn()) {
+    if (!composition) keys.value = '';
+    return;
+  }
+  keys.value = HOLD;
+  keys.select();
+}
+// A press on the console puts the caret where it lands: the character is
+// selected again then, or at the next key.
+function holdAgain() {
+  const collapsed = keys.selectionStart === keys.selectionEnd;
+  if (document.activeElement === keys && keys.value === HOLD && collapsed) keys.select();
+}
+keys.addEventListener('focus', emptyKeys);
+document.addEventListener('selectionchange', holdAgain);
+keys.addEventListener('keydown', holdAgain);
+emptyKeys();
 
 // A tap or click on the console cuts a pause as a key press does: a lone
 // Shift, which types nothing. Waiting for typing, it only gives the keyboard.

@@ -40,6 +40,11 @@ test(`${name}: name to yard, a pause cut by a key, the jingle, Ctrl+C, no page e
   // The name with ä and ö, each a key press of its own.
   await engine.type('Väinö');
   await waitForText(engine, 'Anna nimesi: Väinö', 5000);
+  // The key field holds its unseen character, selected: no caret for the engine to blink.
+  assert.ok(await engine.evaluate(() => {
+    const k = document.getElementById('keys');
+    return k.value === '\u200b' && k.selectionStart === 0 && k.selectionEnd === 1;
+  }), 'the key field holds its character selected');
   await engine.press('Enter');
   // The intro's first page stays 20 s unless a key is pressed.
   await pressUntil(engine, 'ArrowDown', 'Heräsit puhelimen soittoon');

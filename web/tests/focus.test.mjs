@@ -139,3 +139,51 @@ test('F6 moves the focus from the game to the page\'s controls and back', async 
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// The key field's caret is never seen, and an engine that blinks it all the
+// same (Firefox) paints a frame at every blink: on a desktop the empty field
+// holds one zero-width character, selected, over which no caret shows, and
+// which anything typed replaces without reaching the game.
+const held = (page) => page.waitForFunction(() => {
+  const k = document.getElementById('keys');
+  return k.value === '\u200b' && k.selectionStart === 0 && k.selectionEnd === 1 && document.activeElement === k;
+}, null, {timeout: 5000}).then(() => true, () => false);
+
+test('the key field holds its unseen character selected: after keys, a press, a paste and a composition', async () => {
+  const page = await shared.open();
+  assert.ok(await held(page), 'at the prompt');
+  await page.keyboard.type('ab');
+  assert.ok(await held(page), 'after keys');
+  // A press on the console puts the caret where it lands; the character is selected again.
+  await page.mouse.click(300, 300);
+  assert.ok(await held(page), 'after a press on the console');
+  // A paste where the caret stood after it: only the pasted text reaches the game.
+  await page.evaluate(() => {
+    const take = Module.page.takeInput;
+    window.taken = [];
+    Module.page.takeInput = (ptr, capacity) => {
+      const n = take(ptr, capacity);
+      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
+      return n;
+    };
+    const keys = document.getElementById('keys');
+    keys.setRangeText('cd', 1, 1, 'end');
+    keys.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', data: null}));
+  });
+  await waitForText(page, 'Anna nimesi: abcd');
+  assert.equal(await page.evaluate(() => window.taken.join('')), 'cd');
+  assert.ok(await held(page), 'after a paste');
+  // An input method's composition takes the character's place.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', {text: 'é', selectionStart: 1, selectionEnd: 1});
+  await cdp.send('Input.insertText', {text: 'é'});
+  await waitForText(page, 'Anna nimesi: abcdé');
+  assert.ok(await held(page), 'after a composition');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('x');
+  await waitForText(page, 'Anna nimesi: abcdx');
+  assert.equal((await page.evaluate(() => window.vorskala.rows()))[0].trimEnd(), 'Anna nimesi: abcdx');
+  await cdp.detach();
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

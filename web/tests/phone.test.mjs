@@ -448,3 +448,19 @@ test('a tap on the console cuts a pause, and types nothing at a prompt', async (
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// The keyboard reads the field's text for its suggestions and capitals: on a
+// touch screen the field stays empty (a desktop's holds one unseen character).
+test('on a touch screen the key field stays empty, before and after a composed word', async () => {
+  const page = await openIn(shared, {viewport: {width: 844, height: 390}, ...PHONE});
+  const value = () => page.evaluate(() => document.getElementById('keys').value);
+  assert.equal(await value(), '');
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', {text: 'ab', selectionStart: 2, selectionEnd: 2});
+  await cdp.send('Input.insertText', {text: 'ab'});
+  await waitForText(page, 'Anna nimesi: ab');
+  assert.equal(await value(), '');
+  assert.deepEqual(page.errors, []);
+  await cdp.detach();
+  await page.close();
+});

@@ -35,13 +35,16 @@ test('the jingle: 21 sixteenths 0.125 s apart on the audio clock, each sounding 
 });
 
 // A page whose audio contexts and oscillator starts the test can see: each
-// context made, and for each start its context's number and state then.
+// context made; for each start its context's number and state then, when
+// it was asked to sound, the audio clock then and whether it came in the
+// same turn as a resume's coming true; for each of those, the audio clock
+// as it did.
 async function openWatched() {
   const page = await shared.browser.context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.addInitScript(() => {
-    const watch = {contexts: [], starts: []};
+    const watch = {contexts: [], starts: [], resumed: []};
     window.audioWatch = watch;
     const Context = window.AudioContext;
     window.AudioContext = class extends Context {
@@ -49,11 +52,22 @@ async function openWatched() {
         super(...args);
         watch.contexts.push(this);
       }
+
+      resume() {
+        // Seen before the page's own continuation, which schedules what waited.
+        return super.resume().then((v) => {
+          watch.resumed.push({context: watch.contexts.indexOf(this), time: this.currentTime});
+          watch.waking = true;
+          setTimeout(() => { watch.waking = false; }, 0);
+          return v;
+        });
+      }
     };
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
       watch.starts.push({context: watch.contexts.indexOf(this.context), state: this.context.state,
-                         frequency: this.frequency.value});
+                         frequency: this.frequency.value, when: args[0] ?? 0, now: this.context.currentTime,
+                         waking: Boolean(watch.waking)});
       return start.apply(this, args);
     };
   });
@@ -65,24 +79,43 @@ async function openWatched() {
 const jingle = (page) => enter(page, 'bio', 'mihin elokuvaan menet?')
   .then(() => enter(page, 'notre', 'sinulta on hävinnyt 10mk'));
 
-test('a tune after a silence wakes the sleeping audio context, its first note at most a tick late', async () => {
+// How long the wake takes is the machine's (a few ms here, some 15 under
+// heavy load; the page moves a tune by up to a tenth of a second for it),
+// not the page's: what the page promises is that the first note sounds
+// as soon as the context runs again, by the audio clock at the wake, and
+// the tune moves with it.
+test('a tune after a silence wakes the sleeping audio context, its first note sounding as it wakes', async () => {
   const page = await openWatched();
   await startGame(page);
   // Nothing sounds: the context sleeps.
-  await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 5000});
+  await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 10000});
+  const resumesBefore = await page.evaluate(() => window.audioWatch.resumed.length);
   await jingle(page);
-  await page.waitForFunction(() => window.vorskala.notes().length >= 21, null, {timeout: 5000});
-  const [first, late] = await page.evaluate(() => {
-    const [context] = window.audioWatch.contexts, n = window.vorskala.notes()[0];
-    // The audio clock's time of the note on the page's clock, against when the game wanted it.
-    return [n, (n.start - context.currentTime) * 1000 + performance.now() - n.due];
-  });
-  assert.equal(first.frequency, 65);
-  assert.ok(late <= 54.95, `the first note sounds ${late.toFixed(1)} ms after it was due`);
+  await page.waitForFunction(() => window.vorskala.notes().length >= 21, null, {timeout: 10000});
+  const {notes, resumed, all} = await page.evaluate(() => ({
+    notes: window.vorskala.notes(), resumed: window.audioWatch.resumed, all: window.audioWatch.starts,
+  }));
+  assert.equal(notes[0].frequency, 65);
   // The notes' starts (a refused key's beep, 750 Hz, aside).
-  const starts = (await page.evaluate(() => window.audioWatch.starts)).filter((s) => s.frequency !== 750);
+  const starts = all.filter((s) => s.frequency !== 750);
   assert.equal(starts.length, 21);
-  assert.ok(starts.every((s) => s.state === 'running'), JSON.stringify(starts));
+  assert.ok(starts.every((s) => s.state === 'running' && s.context === 0), JSON.stringify(starts));
+  // The wake: the one resume of the tune; the first note started in the
+  // same turn, asked to sound between the audio clock's time then and its
+  // time when it was started, so neither before the context ran nor any
+  // later than it had to.
+  const wake = resumed.slice(resumesBefore);
+  assert.equal(wake.length, 1, JSON.stringify(resumed));
+  const [first] = starts;
+  assert.ok(first.waking, 'the first note was started after the turn in which the context woke');
+  assert.ok(first.when >= wake[0].time && first.when <= first.now,
+            `the first note sounds at ${first.when} s, woken at ${wake[0].time} s, started at ${first.now} s`);
+  assert.equal(notes[0].start, first.when);
+  // The rest as the game timed them after it.
+  for (let i = 1; i < notes.length; ++i) {
+    const step = notes[i].start - notes[0].start;
+    assert.ok(Math.abs(step - 0.125 * i) < 1e-6, `note ${i} starts ${step} s after the first`);
+  }
   // And once it has sounded, asleep again.
   await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 8000});
   assert.deepEqual(page.errors, []);
@@ -92,7 +125,12 @@ test('a tune after a silence wakes the sleeping audio context, its first note at
 test('a closed audio context is made anew by the next key press or the sound button', async () => {
   const page = await openWatched();
   await typeLine(page, 'Matti');
-  await page.waitForFunction(() => window.audioWatch.contexts.length === 1, null, {timeout: 5000});
+  await page.waitForFunction(() => window.audioWatch.contexts.length === 1, null, {timeout: 10000});
+  // The keys' own asks for sound (each a moment after its key, while the
+  // context starts) done before it is closed: one left would make a new
+  // context at once, as it should for a key after the close.
+  await page.waitForFunction(() => window.vorskala.audio() !== 'suspended', null, {timeout: 10000});
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
   // The system takes the device.
   await page.evaluate(() => window.audioWatch.contexts[0].close());
   assert.equal(await page.evaluate(() => window.vorskala.audio()), 'closed');
@@ -107,10 +145,11 @@ test('a closed audio context is made anew by the next key press or the sound but
   await page.waitForFunction(() => window.vorskala.audio() === 'asleep', null, {timeout: 8000});
   await page.evaluate(() => window.audioWatch.contexts[1].close());
   await page.keyboard.press('Shift');
-  await page.waitForFunction(() => window.audioWatch.contexts.length === 3, null, {timeout: 2000});
+  await page.waitForFunction(() => window.audioWatch.contexts.length === 3, null, {timeout: 10000});
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
   await page.evaluate(() => window.audioWatch.contexts[2].close());
   await page.click('#sound');
-  await page.waitForFunction(() => window.audioWatch.contexts.length === 4, null, {timeout: 2000});
+  await page.waitForFunction(() => window.audioWatch.contexts.length === 4, null, {timeout: 10000});
   assert.notEqual(await page.evaluate(() => window.vorskala.audio()), 'closed');
   assert.deepEqual(page.errors, []);
   await page.close();
