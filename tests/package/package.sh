@@ -67,6 +67,32 @@ gencontrol_size() {
     (cd "$x" && dpkg-gencontrol -pvorskala -Pdebian/vorskala -O 2>/dev/null) | sed -n 's/^Installed-Size: //p'
 }
 
+# validate_metainfo FILE: the AppStream file passes this machine's
+# appstreamcli with --strict (any finding short of pedantic fails) and
+# --pedantic. AppStream 1.0 and later want a homepage, which the project does
+# not have: that one finding is lowered to pedantic, and nothing else. 0.16
+# (Debian 12) does not know the <developer> block that 1.0 wants in place of
+# <developer_name>: there the info that says so is the only finding let
+# through; 0.16 has no name for that tag alone to lower.
+validate_metainfo() {
+    local version said status=0 unknown='^I: [^ ]+:[0-9]+: unknown-tag developer$'
+    version=$(appstreamcli --version | grep -o '[0-9][0-9.]*' | head -n 1)
+    case $version in
+        0.*)
+            said=$(appstreamcli validate --strict --pedantic --no-net "$1" 2>&1) || status=$?
+            if [ "$status" -ne 0 ] && grep -qE "$unknown" <<<"$said" &&
+                ! grep -E '^[EWI]: ' <<<"$said" | grep -qvE "$unknown"; then
+                status=0
+            fi
+            ;;
+        *)
+            said=$(appstreamcli validate --strict --pedantic --no-net --override=url-homepage-missing=pedantic "$1" 2>&1) ||
+                status=$?
+            ;;
+    esac
+    [ "$status" -eq 0 ] || { echo "$said" >&2; fail "appstreamcli $version validate --strict --pedantic"; }
+}
+
 # ---- the cases ----
 
 # Every place the version shows agrees with project() in CMakeLists.txt.
@@ -85,7 +111,7 @@ case_metainfo() {
     local metainfo
     metainfo=$(dirname "$manual")/io.github.vorskala.vorskala.metainfo.xml
     for line in '<icon type="stock">io.github.vorskala.vorskala</icon>' '<content_rating type="oars-1.1">' '<summary xml:lang="fi">' \
-        '<developer_name>'; do
+        '<developer id="io.github.vorskala">'; do
         grep -qF -- "$line" "$metainfo" || fail "the metainfo lacks $line"
     done
     local releases v d
@@ -94,8 +120,7 @@ case_metainfo() {
     [ -n "$releases" ] || fail "no releases read from packaging/changelog"
     expect_eq "the metainfo's releases" "$releases" "$(grep -o '<release [^>]*>' "$metainfo")"
     need appstreamcli
-    appstreamcli validate --strict --pedantic --no-net "$metainfo" >"$work/appstream" 2>&1 ||
-        { cat "$work/appstream" >&2; fail "appstreamcli validate --strict --pedantic"; }
+    validate_metainfo "$metainfo"
 }
 
 # The game links ALSA exactly when it is built with sound.
@@ -160,8 +185,15 @@ case_deb() {
         [[ ", $depends" == *", $lib "* || ", $depends" == *", ${lib}t64 "* ]] || fail "Depends lacks $lib: $depends"
     done
 
-    # Errors, warnings and overrides without a reason all fail.
-    lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
+    # Errors, warnings and overrides without a reason all fail. The lintian
+    # that runs AppStream's validator itself (Debian 13's) warns of the missing
+    # homepage through it: that check is left to validate_metainfo below, which
+    # lets that one finding alone through. Older lintians refuse the tag's name.
+    local suppress=()
+    if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+        suppress=(--suppress-tags appstream-metadata-validation-failed)
+    fi
+    lintian --fail-on error,warning "${suppress[@]}" "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
     if [ -s "$src/packaging/lintian-overrides" ]; then
         awk '/^[^#]/ && prev !~ /^# ./ { bad = 1 } { prev = $0 } END { exit bad }' "$src/packaging/lintian-overrides" ||
             fail "an override in packaging/lintian-overrides has no reason on the line above it"
@@ -234,8 +266,7 @@ case_deb() {
     grep -qF "<launchable type=\"desktop-id\">io.github.vorskala.vorskala.desktop</launchable>" \
         "$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" || fail "the metainfo does not launch the desktop entry"
     if command -v appstreamcli >/dev/null; then
-        appstreamcli validate --strict --pedantic --no-net "$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml" \
-            >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate --strict --pedantic"; }
+        validate_metainfo "$r/usr/share/metainfo/io.github.vorskala.vorskala.metainfo.xml"
     fi
 
     # A short game of the installed binary: the name, the yard, pois, exit status 0.
