@@ -24,8 +24,9 @@ public:
     bool shutDown() override { return true; }
 };
 
-// VORSKALA_SOUND=off: no sound device, no sound configuration read, no thread.
-bool soundSwitchedOff() {
+// VORSKALA_SOUND=off: no sound device, no sound configuration read, no thread
+// (a build without sound is silent anyway).
+[[maybe_unused]] bool soundSwitchedOff() {
     const char* sound = std::getenv("VORSKALA_SOUND");
     return sound && std::string_view(sound) == "off";
 }
