@@ -7,6 +7,8 @@
 # polls the screen (or a file) with a timeout; nothing sleeps for a fixed
 # time. Exit status 77 means "skipped".
 # shellcheck shell=bash
+# shellcheck source=tests/e2e/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 case_name=$1
 bin=$(realpath "$2")
@@ -55,11 +57,6 @@ fail() {
         cat "$work/stderr" >&2
     fi
     exit 1
-}
-
-skip() {
-    echo "$case_name: skipped: $*"
-    exit 77
 }
 
 need_tmux() { command -v tmux >/dev/null || skip "tmux is not installed"; }
@@ -120,16 +117,6 @@ start() {
     shift 2
     t new-session -d -s e2e -x "$cols" -y "$rows" "$@"
     started=1
-}
-
-# Polls COMMAND... until it succeeds; fails with WHAT after SECONDS.
-poll_until() {  # SECONDS WHAT COMMAND...
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
 }
 
 wait_for() {  # TEXT [SECONDS]: until the screen shows TEXT
@@ -225,10 +212,6 @@ game_in_shell() {
 
 # The game's pid (wait_file "$work/pid" first).
 game_pid() { cat "$work/pid"; }
-
-expect_eq() {  # WHAT WANT HAVE
-    [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
-}
 
 settings_restored() {
     wait_file "$work/after"

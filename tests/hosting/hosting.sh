@@ -33,22 +33,9 @@ fail() {
     echo "FAIL ($case_name): $*" >&2
     exit 1
 }
-skip() {
-    echo "$case_name: skipped: $*"
-    exit 77
-}
+# shellcheck source=tests/e2e/checks.sh
+source "$(dirname "$0")/../e2e/checks.sh"
 need() { command -v "$1" >/dev/null || skip "$1 is not installed"; }
-expect_eq() {  # WHAT WANT HAVE
-    [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
-}
-poll_until() {  # SECONDS WHAT COMMAND...
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
 
 # The outer terminal: a tmux of its own standing for the players' terminals.
 t() { tmux -S "$work/outer.sock" -f /dev/null "$@"; }

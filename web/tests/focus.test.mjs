@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {artifacts, openIn, useBrowser, waitForText} from './lib.mjs';
+import {artifacts, openIn, recordInput, useBrowser, waitForText} from './lib.mjs';
 
 const shared = useBrowser();
 before(() => {
@@ -158,20 +158,14 @@ test('the key field holds its unseen character selected: after keys, a press, a 
   await page.mouse.click(300, 300);
   assert.ok(await held(page), 'after a press on the console');
   // A paste where the caret stood after it: only the pasted text reaches the game.
+  const taken = await recordInput(page);
   await page.evaluate(() => {
-    const take = Module.page.takeInput;
-    window.taken = [];
-    Module.page.takeInput = (ptr, capacity) => {
-      const n = take(ptr, capacity);
-      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
-      return n;
-    };
     const keys = document.getElementById('keys');
     keys.setRangeText('cd', 1, 1, 'end');
     keys.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste', data: null}));
   });
   await waitForText(page, 'Anna nimesi: abcd');
-  assert.equal(await page.evaluate(() => window.taken.join('')), 'cd');
+  assert.equal(await taken(), 'cd');
   assert.ok(await held(page), 'after a paste');
   // An input method's composition takes the character's place.
   const cdp = await page.context().newCDPSession(page);

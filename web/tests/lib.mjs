@@ -338,3 +338,20 @@ export async function pixels(context, png, points) {
     await blank.close();
   }
 }
+
+// Every key press as the game takes it: the bytes of each takeInput, as text.
+export async function recordInput(page) {
+  await page.evaluate(() => {
+    const take = Module.page.takeInput;
+    window.taken = [];
+    Module.page.takeInput = (ptr, capacity) => {
+      const n = take(ptr, capacity);
+      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
+      return n;
+    };
+  });
+  return async () => {
+    await page.waitForTimeout(150);
+    return page.evaluate(() => window.taken.splice(0).join(''));
+  };
+}

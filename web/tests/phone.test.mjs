@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {before, test} from 'node:test';
-import {PHONE, artifacts, consoleBox, openIn, pressUntil, startGame, typeLine, useBrowser, waitForText}
+import {PHONE, artifacts, consoleBox, openIn, pressUntil, recordInput, startGame, typeLine, useBrowser, waitForText}
   from './lib.mjs';
 
 const shared = useBrowser();
@@ -298,23 +298,6 @@ for (const [name, viewport, h, offsetTop, minW, minH] of [['turned', {width: 844
     await page.screenshot({path: join(artifacts, `phone-visual-viewport-${name}.png`)});
     await page.close();
   });
-}
-
-// Every key press as the game takes it: the bytes of each takeInput, as text.
-async function recordInput(page) {
-  await page.evaluate(() => {
-    const take = Module.page.takeInput;
-    window.taken = [];
-    Module.page.takeInput = (ptr, capacity) => {
-      const n = take(ptr, capacity);
-      if (n) window.taken.push(new TextDecoder().decode(Module.HEAPU8.slice(ptr, ptr + n)));
-      return n;
-    };
-  });
-  return async () => {
-    await page.waitForTimeout(150);
-    return page.evaluate(() => window.taken.splice(0).join(''));
-  };
 }
 
 test('the key bar: Esc, the arrows, Home, End, Alt+D and Insert send what the keys send, the focus kept', async () => {
