@@ -178,7 +178,7 @@ int main() {
     SystemClock system;
     ShiftedClock live(system);
     WebTerminal terminal(live);
-    WebSpeaker speaker(live, system);
+    WebSpeaker speaker(live);
     PageSink sink(terminal);
     playing = &sink;
     Backends backends{live, terminal, speaker, sink};

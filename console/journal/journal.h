@@ -144,6 +144,9 @@ public:
     TimeOfDay timeOfDay() const override { return base_.timeOfDay(); }
     // From now on now() reads `t` at this moment.
     void continueFrom(Nanos t) { shift_.store(t - base_.now(), std::memory_order_relaxed); }
+    // The base clock's reading at game time `t`, from the shift alone: two
+    // reads of a coarse clock could straddle one of its ticks.
+    Nanos baseAt(Nanos t) const { return t - shift_.load(std::memory_order_relaxed); }
 
 private:
     const Clock& base_;

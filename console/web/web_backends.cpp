@@ -127,7 +127,7 @@ void WebTerminal::beep() { vorskala_js_beep(); }
 
 // ---- speaker ----
 
-double WebSpeaker::pageMs(Nanos gameTime) const { return toMs(gameTime - game_.now() + page_.now()); }
+double WebSpeaker::pageMs(Nanos gameTime) const { return toMs(game_.baseAt(gameTime)); }
 
 void WebSpeaker::play(const Note& note, Nanos start) {
     if (note.frequency <= 0 || note.sounding <= 0) return;  // a rest schedules nothing

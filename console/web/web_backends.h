@@ -15,6 +15,7 @@
 
 #include "console/ansi/key_decoder.h"
 #include "console/backend.h"
+#include "console/journal/journal.h"
 #include "console/screen.h"
 
 namespace vorskala {
@@ -51,18 +52,17 @@ private:
 
 // Square waves through the page's Web Audio context, each note scheduled at
 // its clock time on the audio clock. The game's clock (`game`) runs from 0
-// at a run's start and on from where a continued run was left; the page
-// schedules on its own (`page`, performance.now()).
+// at a run's start and on from where a continued run was left, shifted from
+// the clock the page schedules on (performance.now()).
 class WebSpeaker : public Speaker {
 public:
-    WebSpeaker(const Clock& game, const Clock& page) : game_(game), page_(page) {}
+    explicit WebSpeaker(const ShiftedClock& game) : game_(game) {}
     void play(const Note& note, Nanos start) override;
     void stop(Nanos at) override;
 
 private:
     double pageMs(Nanos gameTime) const;
-    const Clock& game_;
-    const Clock& page_;
+    const ShiftedClock& game_;
 };
 
 // The program has ended: the page keeps the last screen and says so.
