@@ -33,6 +33,19 @@ bool charsetRefused(std::string& name) {
     return name != "UTF-8" && name != "ANSI_X3.4-1968";
 }
 
+// VORSKALA_IDLE_LIMIT=SECONDS, which a host sets: up to five digits; anything
+// else, or 0, no limit.
+vorskala::Nanos idleLimit() {
+    const char* value = std::getenv("VORSKALA_IDLE_LIMIT");
+    if (!value || !*value || std::strlen(value) > 5) return 0;
+    long seconds = 0;
+    for (const char* c = value; *c; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        seconds = seconds * 10 + (*c - '0');
+    }
+    return seconds * 1'000'000'000LL;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +101,8 @@ int main(int argc, char** argv) {
     const TerminalSetup setup = terminalSetup(TerminalEnvironment::current());
     options.traits = setup.traits;
     options.modes = setup.modes;
+    options.idleLimit = idleLimit();
+    options.idleWarning = text.idleWarning;
     // The speaker reads ALSA's configuration once the name prompt is out and
     // waits for the player (it would slow the first screens down), or with
     // the first note if one comes sooner; the device itself opens only when

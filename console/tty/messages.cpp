@@ -46,6 +46,8 @@ constexpr Messages kEnglish{
     "(for example LC_ALL=C.UTF-8 vorskala)",
     "VORSKALA needs a window of at least 80 x 25 characters; this one is ",
     ". Please make the window larger: the game goes on when it fits.",
+    // Hosted games' players read either language.
+    "The game ends soon: press a key / Peli loppuu pian, ellei näppäintä paineta",
 };
 
 constexpr Messages kFinnish{
@@ -89,6 +91,7 @@ constexpr Messages kFinnish{
     "(esimerkiksi LC_ALL=C.UTF-8 vorskala)",
     "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on ",
     ". Suurenna ikkunaa: peli jatkuu, kun se mahtuu.",
+    "Peli loppuu pian, ellei näppäintä paineta / The game ends soon: press a key",
 };
 
 bool named(const char* value) { return value != nullptr && *value != '\0'; }

@@ -28,6 +28,7 @@ struct Messages {
     std::string_view twoTerminals;  // they are two terminals
     std::string_view charsetBefore, charsetAfter;    // around the locale's character set
     std::string_view tooSmallBefore, tooSmallAfter;  // around the window's size
+    std::string_view idleWarning;   // a hosted game's idle limit is near: one row
 
     std::string charset(std::string_view name) const;
     std::string tooSmall(int cols, int rows) const;

@@ -224,6 +224,7 @@ void TtyTerminal::start() {
         handlers_ = true;
     }
     taken_ = true;
+    lastInput_ = steadyNow();
     takeTerminal();
     // The protocol's flags and what the terminal is, then the device
     // attributes every terminal answers: once those arrive, no answer to the
@@ -414,6 +415,11 @@ void TtyTerminal::readInput() {
         if (n > 0) {
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
             lastByte_ = clock_.now();
+            lastInput_ = steadyNow();
+            if (idleWarned_) {
+                idleWarned_ = false;
+                pending_.repaint = true;  // the warning's row is the game's again
+            }
             return;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -451,7 +457,7 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
             continue;
         }
         Nanos now = clock_.now();
-        Nanos until = deadline;
+        Nanos until = idleBound(deadline, now);
         if (decoder_.waiting()) {
             Nanos escDue = lastByte_ + kEscTimeout;
             if (now >= escDue) {
@@ -490,6 +496,25 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
         }
         if (n == 0 && clock_.now() >= deadline) return std::nullopt;
     }
+}
+
+Nanos TtyTerminal::idleBound(Nanos until, Nanos now) {
+    const Nanos limit = options_.idleLimit;
+    if (limit <= 0) return until;
+    const Nanos idle = steadyNow() - lastInput_;
+    if (idle >= limit) {
+        endingSignal_ = SIGHUP;  // what a dropped link would have sent
+        throw ProgramEnd{128 + SIGHUP};
+    }
+    const Nanos lead = limit >= 120'000'000'000 ? 60'000'000'000 : limit / 2;
+    if (!idleWarned_ && idle >= limit - lead) {
+        // The cursor and colours as they were, so the drawing goes on as if
+        // the row were untouched; a key has it drawn again.
+        writeAll("\x1b" "7\x1b[999;1H\x1b[0;7m" + options_.idleWarning + "\x1b[0m\x1b" "8");
+        idleWarned_ = true;
+    }
+    const Nanos next = idleWarned_ ? limit - idle : limit - lead - idle;
+    return next < until - now ? now + next : until;
 }
 
 // ---- signals ----

@@ -46,6 +46,13 @@ public:
         // out and the player has yet to read it. Work that must not slow the
         // first screens down (opening the sound device) goes there.
         std::function<void()> onFirstWait = nullptr;
+        // A hosted game's idle limit: with no input for this long (real
+        // time, whatever the game's clock does) the game ends as if its
+        // terminal had hung up, with `idleWarning` on the terminal's bottom
+        // row for the last minute (the last half of a shorter limit), until
+        // a key has the screen drawn anew. 0: no limit.
+        Nanos idleLimit = 0;
+        std::string idleWarning{};
     };
 
     // Keys come from `in`, drawing goes to `out`; nothing happens before start().
@@ -102,6 +109,9 @@ private:
     void querySize();
     void redraw();
     void readInput();
+    // The time the game waits for input may run to, given the idle limit;
+    // shows the warning, or ends the game, when it is due.
+    Nanos idleBound(Nanos until, Nanos now);
     // Writes everything; a terminal that is gone, or an ending signal while
     // the terminal reads no more, ends the program.
     void writeAll(const std::string& bytes);
@@ -145,6 +155,8 @@ private:
     int cols_ = 0, rows_ = 0;
     int endingSignal_ = 0;
     Nanos lastByte_ = 0;
+    Nanos lastInput_ = 0;  // steady clock, for the idle limit
+    bool idleWarned_ = false;
     Nanos lastBeep_ = -kBeepInterval;
     const Screen* lastScreen_ = nullptr;
     std::deque<KeyEvent> early_;  // keys that came with the answers at the start

@@ -135,6 +135,7 @@ def tree_pss_cpu(uids):
     ticks = 0
     count = 0
     games = 0
+    BY_NAME.clear()
     listener = os.environ.get("BENCH_SSHD_PID")
     for pid in os.listdir("/proc"):
         if not pid.isdigit() or pid == listener:
@@ -149,7 +150,10 @@ def tree_pss_cpu(uids):
             if not ours:
                 continue
             with open(f"/proc/{pid}/smaps_rollup") as f:
-                pss += int(re.search(r"^Pss:\s+(\d+)", f.read(), re.M).group(1))
+                kb = int(re.search(r"^Pss:\s+(\d+)", f.read(), re.M).group(1))
+            pss += kb
+            name = re.search(r"^Name:\s+(.*)$", status, re.M).group(1)
+            BY_NAME[name] = BY_NAME.get(name, 0) + kb
             with open(f"/proc/{pid}/schedstat") as f:
                 ticks += int(f.read().split()[0])  # nanoseconds on a CPU
             count += 1
@@ -161,6 +165,7 @@ def tree_pss_cpu(uids):
 
 
 GAMES = [0]
+BY_NAME = {}  # kB of PSS by process name, of the last count
 
 
 def cpu_over(uids, seconds):
@@ -291,6 +296,7 @@ def load(args):
         pss, _, procs_count = tree_pss_cpu(uids)
         at_yard = max(1, arrivals.value)
         result["pss_kb_per_session"] = round(pss / at_yard)
+        result["pss_kb_per_session_by_process"] = {k: round(v / at_yard) for k, v in sorted(BY_NAME.items())}
         result["processes"] = procs_count
         result["cpu_idle_pct"] = cpu_over(uids, args.idle)
         if args.check_watch:

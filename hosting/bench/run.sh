@@ -64,8 +64,8 @@ ssh-keygen -q -t ed25519 -N '' -f "$tmp/host_key"
 config() {  # NAME LAUNCHER-MODE CHANNEL-TIMEOUT
     local opts="--idle $3 --game $tmp/vorskala --run $tmp/run --log $tmp/log --tmux-conf $tmp/tmux.conf --watcher $watch"
     sed -e "s/User play,watch/User $play,$watch/; s/User play\$/User $play/; s/User watch\$/User $watch/" \
-        -e "s#/usr/local/lib/vorskala/vorskala-launch --watchable#$tmp/vorskala-launch $2 $opts#" \
-        -e "s#/usr/local/lib/vorskala/vorskala-launch --watch#$tmp/vorskala-launch --watch $opts#" \
+        -e "s#exec /usr/local/lib/vorskala/vorskala-launch --watchable#exec $tmp/vorskala-launch $2 $opts#" \
+        -e "s#exec /usr/local/lib/vorskala/vorskala-launch --watch#exec $tmp/vorskala-launch --watch $opts#" \
         "$kit/sshd-vorskala.conf" >"$tmp/$1.conf"
     sed -e "s/^Port 22/Port $port\nListenAddress 127.0.0.1/" -e "s#^HostKey .*ed25519_key#HostKey $tmp/host_key#" \
         -e '/^HostKey .*rsa_key/d' -e "s/^AllowUsers .*/AllowUsers $play $watch/" \

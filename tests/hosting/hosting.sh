@@ -99,8 +99,8 @@ case_sshd_config() {
         have=$(effective "$user" "$key")
         expect_eq "$user: $key" "$want" "$have"
     done <<'EOF'
-play forcecommand /usr/local/lib/vorskala/vorskala-launch --watchable
-watch forcecommand /usr/local/lib/vorskala/vorskala-launch --watch
+play forcecommand exec /usr/local/lib/vorskala/vorskala-launch --watchable
+watch forcecommand exec /usr/local/lib/vorskala/vorskala-launch --watch
 play authenticationmethods none
 play permitemptypasswords yes
 watch permitemptypasswords yes
@@ -265,37 +265,41 @@ EOF
 EOF
 }
 
-# An idle session: the warning on the bottom row, then the hang-up; a key
-# after the warning and the game goes on, repainted. Plain and watchable.
+# An idle game: the warning on the bottom row, then its end as a hang-up;
+# a key after the warning and the game goes on, its row drawn anew. Plain and
+# watchable. The limit is the game's own, counted from its last input.
 case_idle() {
     need tmux
-    fake_game
+    need flock
     local args mode
-    # The kernel keeps a terminal's access time to 8 s: a limit of 16 s.
-    args="$(launch_args "$work/game") --idle 16"
+    args="$(launch_args "$bin") --idle 6"
     for mode in "" --watchable; do
         rm -f "$work/status" "$work/log/games.log"
         launch_in_pane idle "$mode $args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22" TERM=xterm-256color
-        wait_for idle "FAKE GAME"
-        wait_for idle "The game ends soon: press a key" 20
-        poll_until 15 "the idle game's end${mode:+ ($mode)}" test -s "$work/log/games.log"
+        wait_for idle "Anna nimesi:"
+        wait_for idle "The game ends soon: press a key / Peli loppuu pian, ellei näppäintä paineta" 6
+        poll_until 8 "the idle game's end${mode:+ ($mode)}" test -s "$work/status"
+        poll_until 5 "the idle game's log line${mode:+ ($mode)}" test -s "$work/log/games.log"
         expect_eq "the ending of an idle game${mode:+ ($mode)}" hangup "$(cut -f3 "$work/log/games.log")"
-        # The hang-up took the pane's shell too.
-        poll_until 5 "the idle pane to close" eval '! t has-session -t idle 2>/dev/null'
+        t kill-session -t idle
     done
-    # A key after the warning: still playing once the limit has passed.
-    rm -f "$work/log/games.log"
+    # A key after the warning: the row is the game's again, and the game
+    # plays on past the first limit, to a limit counted from the key.
+    rm -f "$work/status" "$work/log/games.log"
     launch_in_pane idle "$args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22" TERM=xterm-256color
-    wait_for idle "The game ends soon: press a key" 20
-    t send-keys -t idle x Enter  # the fake game reads whole lines
-    sleep 12
-    [ ! -s "$work/log/games.log" ] || fail "a game with a key after the warning ended: $(cat "$work/log/games.log")"
+    wait_for idle "The game ends soon: press a key" 6
+    t send-keys -t idle M
+    wait_for idle "Anna nimesi: M"
+    poll_until 5 "the warning to go" eval '! shows idle "The game ends soon"'
+    sleep 4
+    [ ! -s "$work/status" ] || fail "a game with a key after the warning ended at the first limit"
+    wait_for idle "The game ends soon: press a key" 6
+    poll_until 8 "the end at the limit after the key" test -s "$work/status"
 }
 
 # ---- a watchable game ----
 
-inner_sock() { ls "$work"/run/tmux/* 2>/dev/null | head -1; }
-inner() { tmux -S "$(inner_sock)" "$@"; }
+inner() { tmux -S "$work/run/tmux/games" "$@"; }
 # The launcher in the game's pane and the game under it, once it runs.
 pane="" game=""
 note_game() {
@@ -347,6 +351,39 @@ case_tmux_locked() {
     t kill-session -t player
     poll_until 5 "the game to end when its player left" none_left
     wait_for watcher "no games" 5
+}
+
+# Watchable games share one tmux server, a session each: a player who leaves
+# takes only their own game with them and gives their address's slot back
+# though the server lives on, and the watchers' list follows.
+case_tmux_shared() {
+    need tmux
+    need flock
+    fake_game
+    local args
+    args="$(launch_args "$work/game") --games-per-address 1"
+    sessions() { inner list-sessions -F '#{session_name}' 2>/dev/null | wc -l; }
+    launch_in_pane first "--watchable $args" "SSH_CONNECTION=192.0.2.7 5 192.0.2.1 22" TERM=xterm-256color
+    wait_for first "FAKE GAME"
+    launch_in_pane second "--watchable $args" "SSH_CONNECTION=192.0.2.8 5 192.0.2.1 22" TERM=xterm-256color
+    wait_for second "FAKE GAME"
+    expect_eq "sessions of the one server" 2 "$(sessions)"
+    t new-session -d -s watcher -x 80 -y 25 sh -c "sh $kit/vorskala-launch --watch $args; sleep 30"
+    wait_for watcher " 2) "
+
+    t kill-session -t first
+    poll_until 5 "the first player's game to end" eval '[ "$(sessions)" -eq 1 ]'
+    t send-keys -t watcher Enter
+    poll_until 5 "the watchers' list of one game" eval '! shows watcher " 2) "'
+    wait_for watcher " 1) "
+    # The first address again, with a cap of one game: its slot is free.
+    launch_in_pane again "--watchable $args" "SSH_CONNECTION=192.0.2.7 6 192.0.2.1 22" TERM=xterm-256color
+    wait_for again "FAKE GAME"
+    expect_eq "sessions after the first address came back" 2 "$(sessions)"
+    # And the second player's game still takes keys.
+    t send-keys -t second -l "still here"
+    t send-keys -t second Enter
+    poll_until 5 "the second game's keys" grep -q "still here" "$work/typed"
 }
 
 # The game repaints its whole screen on SIGWINCH: what a terminal showed
