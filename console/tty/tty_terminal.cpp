@@ -457,7 +457,7 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
             continue;
         }
         Nanos now = clock_.now();
-        Nanos until = idleBound(deadline, now);
+        Nanos until = deadline;
         if (decoder_.waiting()) {
             Nanos escDue = lastByte_ + kEscTimeout;
             if (now >= escDue) {
@@ -470,7 +470,7 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
             }
             if (escDue < until) until = escDue;
         }
-        const int timeout = pollTimeout(until, now);
+        const int timeout = idleTimeout(pollTimeout(until, now));
         if (timeout != 0 && !waited_) {
             waited_ = true;
             if (options_.onFirstWait) options_.onFirstWait();
@@ -498,9 +498,9 @@ std::optional<KeyEvent> TtyTerminal::nextKey(Nanos deadline) {
     }
 }
 
-Nanos TtyTerminal::idleBound(Nanos until, Nanos now) {
+int TtyTerminal::idleTimeout(int timeout) {
     const Nanos limit = options_.idleLimit;
-    if (limit <= 0) return until;
+    if (limit <= 0) return timeout;
     const Nanos idle = steadyNow() - lastInput_;
     if (idle >= limit) {
         endingSignal_ = SIGHUP;  // what a dropped link would have sent
@@ -513,8 +513,12 @@ Nanos TtyTerminal::idleBound(Nanos until, Nanos now) {
         writeAll("\x1b" "7\x1b[999;1H\x1b[0;7m" + options_.idleWarning + "\x1b[0m\x1b" "8");
         idleWarned_ = true;
     }
-    const Nanos next = idleWarned_ ? limit - idle : limit - lead - idle;
-    return next < until - now ? now + next : until;
+    // One wake-up for the warning and one for the end, however long the
+    // limit: a waiting game stays asleep (the kernel's slack on a long poll
+    // is nothing beside a limit of minutes).
+    const Nanos left = idleWarned_ ? limit - idle : limit - lead - idle;
+    const Nanos ms = std::min<Nanos>((left + 999'999) / 1'000'000, INT_MAX);
+    return timeout < 0 || ms < timeout ? static_cast<int>(ms) : timeout;
 }
 
 // ---- signals ----

@@ -109,9 +109,9 @@ private:
     void querySize();
     void redraw();
     void readInput();
-    // The time the game waits for input may run to, given the idle limit;
-    // shows the warning, or ends the game, when it is due.
-    Nanos idleBound(Nanos until, Nanos now);
+    // The poll's timeout in ms (-1: none) shortened to the idle limit's next
+    // step; shows the warning, or ends the game, when it is due.
+    int idleTimeout(int timeout);
     // Writes everything; a terminal that is gone, or an ending signal while
     // the terminal reads no more, ends the program.
     void writeAll(const std::string& bytes);

@@ -295,6 +295,20 @@ case_idle() {
     [ ! -s "$work/status" ] || fail "a game with a key after the warning ended at the first limit"
     wait_for idle "The game ends soon: press a key" 6
     poll_until 8 "the end at the limit after the key" test -s "$work/status"
+
+    # Under a limit of minutes a waiting game sleeps until the limit's next
+    # step, as it does with none: no wake-up a second.
+    command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null || return 0
+    mkdir -m 700 "$work/state"
+    t new-session -d -s traced -x 80 -y 25 env VORSKALA_IDLE_LIMIT=600 VORSKALA_SOUND=off XDG_STATE_HOME="$work/state" \
+        strace -f -qq -e trace=poll,ppoll -o "$work/polls" "$bin"
+    wait_for traced "Anna nimesi:"
+    sleep 0.5
+    local before
+    before=$(grep -c poll "$work/polls")
+    sleep 3
+    expect_eq "polls of a game waiting 3 s under an idle limit" "$before" "$(grep -c poll "$work/polls")"
+    t kill-session -t traced
 }
 
 # ---- a watchable game ----
