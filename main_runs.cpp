@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
+#include "console/tty/messages.h"
 #include "console/tty/tty_terminal.h"
 #include "core/scene.h"
 
@@ -120,7 +121,7 @@ bool takeRunOptions(int& argc, char** argv, RunOptions& options, std::string& er
             options.continueRun = true;
         } else if (arg == "--record" || arg == "--replay") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                error = std::string("option '") + argv[i] + "' needs a file";
+                error = Messages::fill(messages().needsFile, {argv[i]});
                 return false;
             }
             (arg == "--record" ? options.record : options.replay) = argv[++i];
@@ -130,7 +131,7 @@ bool takeRunOptions(int& argc, char** argv, RunOptions& options, std::string& er
     }
     argc = kept;
     if (options.continueRun && !options.replay.empty()) {
-        error = "--continue and --replay do not go together";
+        error = std::string(messages().continueWithReplay);
         return false;
     }
     return true;
@@ -141,19 +142,20 @@ Runs::Runs(RunOptions options, std::string version) : options_(std::move(options
 Runs::~Runs() = default;
 
 std::string Runs::prepare() {
+    const Messages& text = messages();
     std::string error;
     if (!options_.record.empty()) {
         cast_ = FileSink::open(options_.record, FileSink::Mode::recording, error);
-        if (!cast_) return "cannot record to " + error;
+        if (!cast_) return Messages::fill(text.cannotRecord, {error});
     }
     if (!options_.replay.empty()) {
         auto bytes = readJournalFile(options_.replay, false, error);
-        if (!error.empty()) return "cannot replay " + error;
-        if (!bytes) return "cannot replay " + options_.replay + ": there is no such file";
+        if (!error.empty()) return Messages::fill(text.cannotReplay, {error});
+        if (!bytes) return Messages::fill(text.noReplayFile, {options_.replay});
         try {
             readJournal(*bytes, version_);
         } catch (const JournalError& e) {
-            return "cannot replay " + options_.replay + ": " + e.what();
+            return Messages::fill(text.cannotReplayFile, {options_.replay, journalReason(text, e)});
         }
         loaded_ = std::move(*bytes);
         return {};
@@ -168,8 +170,8 @@ std::string Runs::prepare() {
     if (inUse) {
         // Its game is being played: it is no interrupted run, and this game
         // must not replace it.
-        if (options_.continueRun) return "the run is being played in another terminal";
-        std::fputs("vorskala: another game of yours is being played and kept; this one is not kept\n", stderr);
+        if (options_.continueRun) return std::string(text.playedElsewhere);
+        std::fprintf(stderr, "vorskala: %s\n", std::string(text.otherGameKept).c_str());
         return {};
     }
     std::string why = !unusable.empty() ? unusable : error;
@@ -177,26 +179,25 @@ std::string Runs::prepare() {
         try {
             if (readJournal(*bytes, version_).finished()) bytes.reset();
         } catch (const JournalError& e) {
-            why = e.what();
+            why = journalReason(text, e);
         }
     }
     if (options_.continueRun) {
-        if (!why.empty()) return "the interrupted run cannot be continued: " + why;
-        if (!bytes) return "there is no interrupted run to continue";
+        if (!why.empty()) return Messages::fill(text.cannotContinue, {why});
+        if (!bytes) return std::string(text.nothingToContinue);
         journal_ = FileSink::open(path, FileSink::Mode::journal, error);
-        if (!journal_) return "the interrupted run cannot be continued: " + error;
+        if (!journal_) return Messages::fill(text.cannotContinue, {error});
         loaded_ = std::move(*bytes);
         return {};
     }
     if (!unusable.empty()) return {};  // the game plays on without a journal
     if (!why.empty())
-        std::fprintf(stderr, "vorskala: the interrupted run cannot be continued (%s); a new game replaces it\n",
-                     why.c_str());
+        std::fprintf(stderr, "vorskala: %s\n", Messages::fill(text.replacedRun, {why}).c_str());
     else if (bytes)
-        std::fputs("vorskala: an interrupted run can be continued with: vorskala --continue\n", stderr);
+        std::fprintf(stderr, "vorskala: %s\n", std::string(text.canContinue).c_str());
     journal_ = FileSink::open(folder_ + kNewJournalName, FileSink::Mode::newJournal, error);
     replacing_ = journal_ != nullptr;
-    if (!journal_) std::fprintf(stderr, "vorskala: this game is not kept (%s)\n", error.c_str());
+    if (!journal_) std::fprintf(stderr, "vorskala: %s\n", Messages::fill(text.notKept, {error}).c_str());
     return {};
 }
 
@@ -238,7 +239,7 @@ void Runs::play(TtyTerminal& terminal, ShiftedClock& clock, Speaker& speaker) {
         throw;
     } catch (const JournalError& e) {
         refused_ = true;
-        throw std::runtime_error(std::string("the interrupted run cannot be continued: ") + e.what());
+        throw std::runtime_error(Messages::fill(messages().cannotContinue, {journalReason(messages(), e)}));
     }
 }
 
@@ -263,7 +264,7 @@ void Runs::replay(TtyTerminal& terminal, ShiftedClock& clock, Speaker&) {
         pace.awaitKey();  // the game ended in the journal: its last screen stays until a key
     } catch (const ReplayQuit&) {
     } catch (const JournalError& e) {
-        throw std::runtime_error("cannot replay " + options_.replay + ": " + e.what());
+        throw std::runtime_error(Messages::fill(messages().cannotReplayFile, {options_.replay, journalReason(messages(), e)}));
     }
     throw ProgramEnd{0};
 }

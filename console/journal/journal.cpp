@@ -9,6 +9,22 @@ namespace vorskala {
 
 namespace {
 
+std::string englishReason(JournalError::Why why, const std::string& detail, const std::string& other) {
+    using W = JournalError::Why;
+    switch (why) {
+    case W::cutShort: return "the journal is cut short";
+    case W::damaged: return "the journal is damaged (at byte " + detail + ")";
+    case W::empty: return "the journal is empty";
+    case W::tooLong: return "the journal is too long (over " + detail + " bytes)";
+    case W::notAJournal: return "this is not a journal of the game";
+    case W::otherFormat: return "the journal is of another format (" + detail + ")";
+    case W::otherVersion: return "the journal was written by version " + detail + " of the game, this is " + other;
+    case W::ended: return "the journal's game has ended";
+    case W::diverged: return "the journal does not replay to the screens it recorded (" + detail + ")";
+    }
+    return "the journal cannot be used";
+}
+
 constexpr Nanos kMs = 1'000'000;
 // No game lasts this long (about three years); a journal that says so is damaged.
 constexpr std::uint64_t kMaxMs = 100'000'000'000ULL;
@@ -50,7 +66,7 @@ public:
     bool atEnd() const { return pos_ >= bytes_.size(); }
     std::size_t pos() const { return pos_; }
     std::uint8_t byte() {
-        if (atEnd()) throw JournalError("the journal is cut short");
+        if (atEnd()) throw JournalError(JournalError::Why::cutShort);
         return static_cast<std::uint8_t>(bytes_[pos_++]);
     }
     std::uint64_t varint(std::uint64_t max) {
@@ -71,7 +87,7 @@ public:
         return v;
     }
     [[noreturn]] static void damaged(std::size_t at) {
-        throw JournalError("the journal is damaged (at byte " + std::to_string(at) + ")");
+        throw JournalError(JournalError::Why::damaged, std::to_string(at));
     }
 
 private:
@@ -82,6 +98,9 @@ private:
 bool isKey(JournalRecord::Type t) { return t == JournalRecord::Type::key; }
 
 }  // namespace
+
+JournalError::JournalError(Why w, std::string d, std::string o)
+    : std::runtime_error(englishReason(w, d, o)), why(w), detail(std::move(d)), other(std::move(o)) {}
 
 bool operator==(const JournalRecord& a, const JournalRecord& b) {
     if (a.type != b.type || a.gap != b.gap) return false;
@@ -187,16 +206,16 @@ std::string encodeJournal(const Journal& journal) {
 }
 
 Journal readJournal(std::string_view bytes, std::string_view version) {
-    if (bytes.empty()) throw JournalError("the journal is empty");
+    if (bytes.empty()) throw JournalError(JournalError::Why::empty);
     if (bytes.size() > kMaxJournalBytes)
-        throw JournalError("the journal is too long (over " + std::to_string(kMaxJournalBytes) + " bytes)");
+        throw JournalError(JournalError::Why::tooLong, std::to_string(kMaxJournalBytes));
     if (bytes.size() < kJournalMagic.size() + 1 || bytes.substr(0, kJournalMagic.size()) != kJournalMagic) {
-        if (kJournalMagic.starts_with(bytes)) throw JournalError("the journal is cut short");
-        throw JournalError("this is not a journal of the game");
+        if (kJournalMagic.starts_with(bytes)) throw JournalError(JournalError::Why::cutShort);
+        throw JournalError(JournalError::Why::notAJournal);
     }
     Reader in(bytes.substr(kJournalMagic.size()));
     if (std::uint8_t format = in.byte(); format != kJournalFormat)
-        throw JournalError("the journal is of another format (" + std::to_string(format) + ")");
+        throw JournalError(JournalError::Why::otherFormat, std::to_string(format));
     Journal j;
     const std::size_t length = in.varint(kMaxVersionBytes);
     for (std::size_t i = 0; i < length; ++i) {
@@ -205,8 +224,7 @@ Journal readJournal(std::string_view bytes, std::string_view version) {
         j.version.push_back(static_cast<char>(c));
     }
     if (!version.empty() && j.version != version)
-        throw JournalError("the journal was written by version " + j.version + " of the game, this is " +
-                           std::string(version));
+        throw JournalError(JournalError::Why::otherVersion, j.version, std::string(version));
     using T = JournalRecord::Type;
     std::uint64_t totalMs = 0;
     while (!in.atEnd()) {
@@ -278,7 +296,7 @@ void JournalSession::load(std::string_view bytes) {
     Journal j = readJournal(bytes, version_);
     if (j.finished()) {
         // A game that ended can be watched, not continued.
-        if (!options_.replayOnly) throw JournalError("the journal's game has ended");
+        if (!options_.replayOnly) throw JournalError(JournalError::Why::ended);
         j.records.pop_back();
     }
     replay_ = std::move(j.records);
@@ -315,7 +333,7 @@ void JournalSession::finish() {
 }
 
 void JournalSession::diverged(std::string_view what) const {
-    throw JournalError("the journal does not replay to the screens it recorded (" + std::string(what) + ")");
+    throw JournalError(JournalError::Why::diverged, std::string(what));
 }
 
 bool JournalSession::digestChanged(std::uint32_t& digest) const {

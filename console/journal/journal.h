@@ -58,9 +58,14 @@ namespace vorskala {
 class Screen;
 class JournalSpeaker;
 
-// A journal that cannot be used; what() is a line for the player.
+// A journal that cannot be used; what() is a line for the player in English,
+// `why` and the details it names (a byte, a number, the journal's version and
+// the game's, a screen) what another language needs to say the same.
 struct JournalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    enum class Why : std::uint8_t { cutShort, damaged, empty, tooLong, notAJournal, otherFormat, otherVersion, ended, diverged };
+    explicit JournalError(Why why, std::string detail = {}, std::string other = {});
+    Why why;
+    std::string detail, other;
 };
 
 // A read-only replay has played its journal to the end.

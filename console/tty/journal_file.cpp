@@ -8,11 +8,14 @@
 
 #include <cstring>
 
+#include "console/tty/messages.h"
+
 namespace vorskala {
 
 namespace {
 
 std::string reason(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string named(std::string_view pattern, const std::string& what) { return Messages::fill(pattern, {what}); }
 
 }  // namespace
 
@@ -23,7 +26,7 @@ std::string stateFolder(const char* xdgStateHome, const char* home) {
 }
 
 std::string prepareStateFolder(const std::string& folder) {
-    if (folder.empty()) return "no folder for the journal (neither XDG_STATE_HOME nor HOME is set)";
+    if (folder.empty()) return std::string(messages().noStateFolder);
     // The folders above, as mkdir -p makes them (an existing one, link or
     // not, is the user's own business).
     for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
@@ -33,8 +36,8 @@ std::string prepareStateFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return reason(folder);
     struct stat st{};
     if (lstat(folder.c_str(), &st) != 0) return reason(folder);
-    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
-    if (st.st_uid != geteuid()) return folder + " belongs to someone else";
+    if (!S_ISDIR(st.st_mode)) return named(messages().notAFolder, folder);
+    if (st.st_uid != geteuid()) return named(messages().someoneElses, folder);
     if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return reason(folder);
     return {};
 }
@@ -45,7 +48,7 @@ std::optional<std::string> readJournalFile(const std::string& path, bool own, st
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (own ? O_NOFOLLOW : 0));
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
-        error = errno == ELOOP ? path + " is a link, not a journal" : reason(path);
+        error = errno == ELOOP ? named(messages().linkNotJournal, path) : reason(path);
         return std::nullopt;
     }
     std::string bytes;
@@ -53,9 +56,9 @@ std::optional<std::string> readJournalFile(const std::string& path, bool own, st
     if (fstat(fd, &st) != 0) {
         error = reason(path);
     } else if (!S_ISREG(st.st_mode)) {
-        error = path + " is not a file";
+        error = named(messages().notAFile, path);
     } else if (own && (st.st_uid != geteuid() || st.st_nlink != 1)) {
-        error = path + " is not this user's journal";
+        error = named(messages().notUsersJournal, path);
     } else if (inUse && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         *inUse = true;
     } else {
@@ -83,19 +86,19 @@ std::unique_ptr<FileSink> FileSink::open(const std::string& path, Mode mode, std
     flags |= mode == Mode::recording ? O_TRUNC : O_APPEND | O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
-        error = errno == ELOOP ? path + " is a link" : reason(path);
+        error = errno == ELOOP ? named(messages().isALink, path) : reason(path);
         return nullptr;
     }
     if (mode != Mode::recording) {
         struct stat st{};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
             ::close(fd);
-            error = path + " is not this user's journal";
+            error = named(messages().notUsersJournal, path);
             return nullptr;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
-            error = "a game in another terminal keeps it";
+            error = std::string(messages().keptElsewhere);
             return nullptr;
         }
         if (mode == Mode::newJournal && ftruncate(fd, 0) != 0) {

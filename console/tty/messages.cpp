@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include "console/journal/journal.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +50,28 @@ constexpr Messages kEnglish{
     ". Please make the window larger: the game goes on when it fits.",
     // Hosted games' players read either language.
     "The game ends soon: press a key / Peli loppuu pian, ellei näppäintä paineta",
+    "option '{}' needs a file",
+    "--continue and --replay do not go together",
+    "cannot record to {}",
+    "cannot replay {}",
+    "cannot replay {}: there is no such file",
+    "cannot replay {}: {}",
+    "the run is being played in another terminal",
+    "another game of yours is being played and kept; this one is not kept",
+    "the interrupted run cannot be continued: {}",
+    "there is no interrupted run to continue",
+    "the interrupted run cannot be continued ({}); a new game replaces it",
+    "an interrupted run can be continued with: vorskala --continue",
+    "this game is not kept ({})",
+    "no folder for the journal (neither XDG_STATE_HOME nor HOME is set)",
+    "{} is not a folder",
+    "{} belongs to someone else",
+    "{} is a link, not a journal",
+    "{} is not a file",
+    "{} is not this user's journal",
+    "{} is a link",
+    "a game in another terminal keeps it",
+    {},
 };
 
 constexpr Messages kFinnish{
@@ -92,6 +116,38 @@ constexpr Messages kFinnish{
     "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on ",
     ". Suurenna ikkunaa: peli jatkuu, kun se mahtuu.",
     "Peli loppuu pian, ellei näppäintä paineta / The game ends soon: press a key",
+    "valitsin '{}' tarvitsee tiedoston",
+    "--continue ja --replay eivät käy yhdessä",
+    "ei voi tallentaa: {}",
+    "ei voi toistaa: {}",
+    "ei voi toistaa tiedostoa {}: tiedostoa ei ole",
+    "ei voi toistaa tiedostoa {}: {}",
+    "peliä pelataan toisessa päätteessä",
+    "toista peliäsi pelataan ja se säilytetään; tätä ei säilytetä",
+    "keskeytynyttä peliä ei voi jatkaa: {}",
+    "keskeytynyttä peliä ei ole jatkettavaksi",
+    "keskeytynyttä peliä ei voi jatkaa ({}); uusi peli korvaa sen",
+    "keskeytyneen pelin voi jatkaa komennolla: vorskala --continue",
+    "tätä peliä ei säilytetä ({})",
+    "pelitiedostolle ei ole kansiota (XDG_STATE_HOME ja HOME puuttuvat)",
+    "{} ei ole kansio",
+    "{} kuuluu toiselle käyttäjälle",
+    "{} on linkki eikä pelitiedosto",
+    "{} ei ole tiedosto",
+    "{} ei ole tämän käyttäjän pelitiedosto",
+    "{} on linkki",
+    "toisessa päätteessä pelattava peli pitää sitä",
+    {
+        "pelitiedosto on katkennut kesken",
+        "pelitiedosto on vioittunut (tavun {} kohdalla)",
+        "pelitiedosto on tyhjä",
+        "pelitiedosto on liian pitkä (yli {} tavua)",
+        "tämä ei ole pelin pelitiedosto",
+        "pelitiedosto on toista muotoa ({})",
+        "pelitiedoston on kirjoittanut pelin versio {}, tämä on {}",
+        "pelitiedoston peli on päättynyt",
+        "pelitiedosto ei toistu ruuduiksi, jotka se tallensi ({})",
+    },
 };
 
 bool named(const char* value) { return value != nullptr && *value != '\0'; }
@@ -132,6 +188,26 @@ std::string Messages::charset(std::string_view name) const {
 
 std::string Messages::tooSmall(int cols, int rows) const {
     return std::string(tooSmallBefore) + std::to_string(cols) + " x " + std::to_string(rows) + std::string(tooSmallAfter);
+}
+
+std::string Messages::fill(std::string_view pattern, std::initializer_list<std::string_view> parts) {
+    std::string out;
+    auto part = parts.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "{}") == 0 && part != parts.end()) {
+            out += *part++;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::string journalReason(const Messages& m, const JournalError& e) {
+    const std::string_view pattern = m.journalWhy[static_cast<std::size_t>(e.why)];
+    if (pattern.empty()) return e.what();
+    return Messages::fill(pattern, {e.detail, e.other});
 }
 
 const Messages& messages(Language language) { return language == Language::finnish ? kFinnish : kEnglish; }

@@ -3,7 +3,9 @@
 // Finnish, English elsewhere. One table of each language in messages.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,13 +32,47 @@ struct Messages {
     std::string_view tooSmallBefore, tooSmallAfter;  // around the window's size
     std::string_view idleWarning;   // a hosted game's idle limit is near: one row
 
+    // Runs and their journal; each "{}" stands for what the message names,
+    // in order (fill()).
+    std::string_view needsFile;          // the option
+    std::string_view continueWithReplay;
+    std::string_view cannotRecord;       // the file's problem
+    std::string_view cannotReplay;       // the file's problem
+    std::string_view noReplayFile;       // the file
+    std::string_view cannotReplayFile;   // the file, the journal's problem
+    std::string_view playedElsewhere;
+    std::string_view otherGameKept;
+    std::string_view cannotContinue;     // why
+    std::string_view nothingToContinue;
+    std::string_view replacedRun;        // why the interrupted run cannot be continued
+    std::string_view canContinue;
+    std::string_view notKept;            // why
+    // The journal's folder and file.
+    std::string_view noStateFolder;
+    std::string_view notAFolder;         // the folder
+    std::string_view someoneElses;       // the folder
+    std::string_view linkNotJournal;     // the file
+    std::string_view notAFile;           // the file
+    std::string_view notUsersJournal;    // the file
+    std::string_view isALink;            // the file
+    std::string_view keptElsewhere;
+    // A journal refused, by JournalError::Why, with its details; empty: the
+    // error's own (English) words.
+    std::array<std::string_view, 9> journalWhy;
+
     std::string charset(std::string_view name) const;
     std::string tooSmall(int cols, int rows) const;
+    // `pattern` with each "{}" replaced by the next of `parts`.
+    static std::string fill(std::string_view pattern, std::initializer_list<std::string_view> parts);
 };
 
 const Messages& messages(Language language);
 // The messages of the environment's language.
 const Messages& messages();
+
+struct JournalError;
+// Why a journal was refused, in the messages' language.
+std::string journalReason(const Messages& m, const JournalError& e);
 
 // The refusal of a locale whose character set, `codeset`, is not UTF-8,
 // written in that character set (the terminal shows no UTF-8); in English

@@ -119,6 +119,11 @@ case_finished() {
     again
     ended_with 1
     expect_eq "the refusal" "vorskala: there is no interrupted run to continue" "$(cat "$work/stderr")"
+    launcher=(env LC_ALL= LC_MESSAGES=fi_FI.UTF-8)
+    again
+    ended_with 1
+    expect_eq "the refusal in Finnish" "vorskala: keskeytynyttä peliä ei ole jatkettavaksi" "$(cat "$work/stderr")"
+    launcher=()
 }
 
 # Journals that cannot be continued: a line saying why and exit status 1
@@ -167,6 +172,15 @@ case_damaged() {
             fail "the journal that did not replay was not put aside"
         [ "$kind" = not_replaying ] && cp "$journal.refused" "$journal"
     done
+    # In Finnish, the journal's reason too.
+    rm -rf "$journal"
+    : >"$journal"
+    launcher=(env LC_ALL= LC_MESSAGES=fi_FI.UTF-8)
+    again
+    ended_with 1
+    expect_eq "the refusal in Finnish" "vorskala: keskeytynyttä peliä ei voi jatkaa: pelitiedosto on tyhjä" \
+        "$(cat "$work/stderr")"
+    launcher=()
     # A plain start over a damaged journal: a line, then a new game.
     rm -rf "$journal"
     : >"$journal"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/journal/journal.h"
+
 namespace vorskala {
 namespace {
 
@@ -55,6 +57,43 @@ TEST(Messages, TheTwoLanguagesSayTheSameThings) {
     EXPECT_EQ(fi.tooSmall(80, 24),
               "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on 80 x 24. Suurenna ikkunaa: peli "
               "jatkuu, kun se mahtuu.");
+}
+
+// Each language names the same things in its runs' messages: as many "{}"
+// in every pattern, and a refused journal's reason with its details.
+TEST(Messages, RunsAndJournalsInBothLanguages) {
+    const Messages& en = messages(Language::english);
+    const Messages& fi = messages(Language::finnish);
+    auto holes = [](std::string_view p) {
+        int n = 0;
+        for (std::size_t at = p.find("{}"); at != std::string_view::npos; at = p.find("{}", at + 2)) ++n;
+        return n;
+    };
+    const std::string_view Messages::*patterns[] = {
+        &Messages::needsFile, &Messages::continueWithReplay, &Messages::cannotRecord, &Messages::cannotReplay,
+        &Messages::noReplayFile, &Messages::cannotReplayFile, &Messages::playedElsewhere, &Messages::otherGameKept,
+        &Messages::cannotContinue, &Messages::nothingToContinue, &Messages::replacedRun, &Messages::canContinue,
+        &Messages::notKept, &Messages::noStateFolder, &Messages::notAFolder, &Messages::someoneElses,
+        &Messages::linkNotJournal, &Messages::notAFile, &Messages::notUsersJournal, &Messages::isALink,
+        &Messages::keptElsewhere};
+    for (auto pattern : patterns) {
+        EXPECT_FALSE((fi.*pattern).empty());
+        EXPECT_NE(en.*pattern, fi.*pattern);
+        EXPECT_EQ(holes(en.*pattern), holes(fi.*pattern)) << en.*pattern;
+    }
+    EXPECT_EQ(Messages::fill(en.cannotReplayFile, {"a.vrj", "why"}), "cannot replay a.vrj: why");
+
+    using W = JournalError::Why;
+    const JournalError version(W::otherVersion, "0.9.0", "1.0.0");
+    EXPECT_EQ(journalReason(en, version), "the journal was written by version 0.9.0 of the game, this is 1.0.0");
+    EXPECT_EQ(journalReason(fi, version), "pelitiedoston on kirjoittanut pelin versio 0.9.0, tämä on 1.0.0");
+    EXPECT_EQ(journalReason(fi, JournalError(W::damaged, "17")), "pelitiedosto on vioittunut (tavun 17 kohdalla)");
+    for (W why : {W::cutShort, W::damaged, W::empty, W::tooLong, W::notAJournal, W::otherFormat, W::otherVersion,
+                  W::ended, W::diverged}) {
+        const JournalError e(why, "1", "2");
+        EXPECT_EQ(journalReason(en, e), e.what());
+        EXPECT_NE(journalReason(fi, e), e.what());
+    }
 }
 
 TEST(Messages, CharsetRefusalIsWrittenInThatCharset) {
