@@ -31,9 +31,12 @@ cleanup_servers() {
 }
 trap cleanup_servers EXIT
 
-# The game's pid goes to $work/pid; it runs with the words given before it.
+# The game's pid goes to $work/pid; it runs with the words given before it,
+# once $work/go is there: the outer terminal's log must be running before the
+# game's first bytes (its requests to the terminal) are out.
 game_command() {  # [VAR=value...]
-    printf 'echo $$ >%q/pid; exec env %s %q 2>%q/stderr' "$work" "$*" "$bin" "$work"
+    printf 'until [ -e %q/go ]; do sleep 0.01; done; echo $$ >%q/pid; exec env %s %q 2>%q/stderr' \
+        "$work" "$work" "$*" "$bin" "$work"
 }
 
 # The game in a tmux session of its own (TERM=screen, as tmux gives it where
@@ -45,6 +48,7 @@ in_tmux() {
     game_screen="inner capture-pane -p -t game"
     start 80 26 env TERM=xterm tmux -S "$work/inner.sock" -f /dev/null attach -t game
     t pipe-pane -O -t e2e "cat >$work/output"
+    touch "$work/go"
 }
 
 # The game as the one window of GNU screen, run from the outer terminal.
@@ -59,6 +63,7 @@ in_screen() {
     game_screen="t capture-pane -p -t e2e"
     start 80 25 env -u TMUX TERM=xterm HOME="$work" SCREENDIR="$work/screens" screen -S game sh -c "$(game_command)"
     t pipe-pane -O -t e2e "cat >$work/output"
+    touch "$work/go"
 }
 
 # Types into the outer terminal: text, Enter, or raw bytes in hex.

@@ -347,7 +347,7 @@ case_tmux_locked() {
     wait_for watcher "games being played now"
     wait_for watcher " 1) "
     t send-keys -t watcher 1 Enter
-    wait_for watcher "FAKE GAME" 1
+    wait_for watcher "FAKE GAME"
     t send-keys -t watcher -l "typed by a watcher"
     t send-keys -t watcher Enter C-b c
     sleep 0.5
@@ -424,7 +424,7 @@ case_repaint() {
     t new-session -d -s watcher -x 82 -y 26 sh -c "sh $kit/vorskala-launch --watch $args; sleep 30"
     wait_for watcher " 1) "
     t send-keys -t watcher 1 Enter
-    wait_for watcher "Anna nimesi: Matti" 1
+    wait_for watcher "Anna nimesi: Matti"
     t kill-session -t player
     poll_until 5 "the game to end when its player left" none_left
 }
