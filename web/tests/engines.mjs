@@ -16,7 +16,8 @@ import {execFileSync, spawn} from 'node:child_process';
 import {existsSync, mkdirSync, openSync, closeSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
-import {SKIP, artifacts, launch as launchChromium, pressKey, requireSite} from './lib.mjs';
+import {after, before} from 'node:test';
+import {SKIP, artifacts, launch as launchChromium, pressKey, requireSite, serve} from './lib.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 const VIEWPORT = {width: 1280, height: 800};
@@ -284,6 +285,23 @@ export async function launchEngine(name, {tries = 3, asPlayer = false} = {}) {
       console.error(`# ${name} did not start (${err.message}); trying again`);
     }
   }
+}
+
+// The tests' server and one engine for a test file's tests, handed to
+// `take(server, engine)` before they run and closed after them (useBrowser's
+// counterpart for the engines).
+export function useEngine(name, take) {
+  let server, engine;
+  before(async () => {
+    server = await serve();
+    engine = await launchEngine(name);
+    mkdirSync(artifacts, {recursive: true});
+    take(server, engine);
+  });
+  after(async () => {
+    await engine?.close();
+    await server?.close();
+  });
 }
 
 // Waits until fn(arg) is true in the page, polling.

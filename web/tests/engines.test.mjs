@@ -5,27 +5,17 @@
 // the field described, F6 out to the page's controls and back. The same
 // tests for every engine, through engines.mjs.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
-import {engineUnderTest, enter, launchEngine, pressUntil, screen, typeLine, waitForText, waitUntil}
+import {test} from 'node:test';
+import {engineUnderTest, enter, pressUntil, screen, typeLine, useEngine, waitForText, waitUntil}
   from './engines.mjs';
-import {artifacts, serve} from './lib.mjs';
+import {artifacts} from './lib.mjs';
 
 const name = engineUnderTest();
 
 const YARD = 'Olet pihalla minne menet';
 let server, engine;
-
-before(async () => {
-  server = await serve();
-  engine = await launchEngine(name);
-  mkdirSync(artifacts, {recursive: true});
-});
-after(async () => {
-  await engine?.close();
-  await server?.close();
-});
+useEngine(name, (s, e) => { server = s; engine = e; });
 
 // The top octave's C major; octave n is that over 2^(6-n), to the nearest hertz.
 const TOP = [4186, 4699, 5274, 5588, 6272, 7040, 7902];

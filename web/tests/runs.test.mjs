@@ -5,27 +5,17 @@
 // was made on, keys kept from it; hostile links refused with a message and a
 // game of one's own to be had; the asciicast download.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
-import {engineUnderTest, launchEngine, pressUntil, screen, typeLine, waitForText, waitUntil} from './engines.mjs';
-import {artifacts, serve} from './lib.mjs';
+import {test} from 'node:test';
+import {engineUnderTest, pressUntil, screen, typeLine, useEngine, waitForText, waitUntil} from './engines.mjs';
+import {artifacts} from './lib.mjs';
 import {decodeFragment, encodeFragment, MESSAGES, PREFIX} from '../page/link.js';
 
 const name = engineUnderTest();
 const YARD = 'Olet pihalla minne menet';
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 let server, engine;
-
-before(async () => {
-  server = await serve();
-  engine = await launchEngine(name);
-  mkdirSync(artifacts, {recursive: true});
-});
-after(async () => {
-  await engine?.close();
-  await server?.close();
-});
+useEngine(name, (s, e) => { server = s; engine = e; });
 
 // Every cell (character, colours, blink) and the cursor, as the page drew them.
 const cells = () => engine.evaluate(() => {
