@@ -53,27 +53,19 @@ async function cpu(seconds, during = () => sleep(seconds * 1000)) {
 
 // Another tab in front of the game's, and the game's back in front; each
 // engine's own way. Returns false where the engine has no tabs to switch.
+async function pageInFront(engine, front, newPage) {
+  if (front) {
+    engine.other = await newPage();
+    await engine.other.bringToFront();
+  } else {
+    await engine.other.close();
+    await engine.page.bringToFront();
+  }
+  return true;
+}
 const tabs = {
-  async chromium(engine, front) {
-    if (front) {
-      engine.other = await engine.b.context.newPage();
-      await engine.other.bringToFront();
-    } else {
-      await engine.other.close();
-      await engine.page.bringToFront();
-    }
-    return true;
-  },
-  async firefox(engine, front) {
-    if (front) {
-      engine.other = await engine.browser.newPage();
-      await engine.other.bringToFront();
-    } else {
-      await engine.other.close();
-      await engine.page.bringToFront();
-    }
-    return true;
-  },
+  chromium: (engine, front) => pageInFront(engine, front, () => engine.b.context.newPage()),
+  firefox: (engine, front) => pageInFront(engine, front, () => engine.browser.newPage()),
   async webkit(engine, front) {
     if (front) {
       const mine = await engine.call('GET', `${engine.session}/window`);
