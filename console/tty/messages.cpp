@@ -43,11 +43,10 @@ constexpr Messages kEnglish{
     "this terminal (TERM=dumb) cannot place the cursor or show colours; run the game in a colour terminal",
     "standard input and output must be a terminal",
     "standard input and output must be the same terminal",
-    "the locale's character set is ",
-    ", but the game draws in UTF-8; run it with a UTF-8 locale in a UTF-8 terminal "
-    "(for example LC_ALL=C.UTF-8 vorskala)",
-    "VORSKALA needs a window of at least 80 x 25 characters; this one is ",
-    ". Please make the window larger: the game goes on when it fits.",
+    "the locale's character set is {}, but the game draws in UTF-8; run it with a UTF-8 locale in a UTF-8 "
+    "terminal (for example LC_ALL=C.UTF-8 vorskala)",
+    "VORSKALA needs a window of at least 80 x 25 characters; this one is {} x {}. Please make the window "
+    "larger: the game goes on when it fits.",
     // Hosted games' players read either language.
     "The game ends soon: press a key / Peli loppuu pian, ellei näppäintä paineta",
     "option '{}' needs a file",
@@ -110,11 +109,10 @@ constexpr Messages kFinnish{
     "tämä pääte (TERM=dumb) ei osaa siirtää kohdistinta eikä näyttää värejä; käynnistä peli väripäätteessä",
     "vakiosyötteen ja vakiotulosteen on oltava pääte",
     "vakiosyötteen ja vakiotulosteen on oltava sama pääte",
-    "kieliasetuksen merkistö on ",
-    ", mutta peli piirtää UTF-8:na; käynnistä se UTF-8-kieliasetuksella UTF-8-päätteessä "
-    "(esimerkiksi LC_ALL=C.UTF-8 vorskala)",
-    "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on ",
-    ". Suurenna ikkunaa: peli jatkuu, kun se mahtuu.",
+    "kieliasetuksen merkistö on {}, mutta peli piirtää UTF-8:na; käynnistä se UTF-8-kieliasetuksella "
+    "UTF-8-päätteessä (esimerkiksi LC_ALL=C.UTF-8 vorskala)",
+    "VORSKALA tarvitsee vähintään 80 x 25 merkin ikkunan; tämä on {} x {}. Suurenna ikkunaa: peli jatkuu, "
+    "kun se mahtuu.",
     "Peli loppuu pian, ellei näppäintä paineta / The game ends soon: press a key",
     "valitsin '{}' tarvitsee tiedoston",
     "--continue ja --replay eivät käy yhdessä",
@@ -183,11 +181,11 @@ Language messageLanguage() {
 }
 
 std::string Messages::charset(std::string_view name) const {
-    return std::string(charsetBefore) + std::string(name) + std::string(charsetAfter);
+    return fill(charsetPattern, {name});
 }
 
 std::string Messages::tooSmall(int cols, int rows) const {
-    return std::string(tooSmallBefore) + std::to_string(cols) + " x " + std::to_string(rows) + std::string(tooSmallAfter);
+    return fill(tooSmallPattern, {std::to_string(cols), std::to_string(rows)});
 }
 
 std::string Messages::fill(std::string_view pattern, std::initializer_list<std::string_view> parts) {

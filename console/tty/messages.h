@@ -28,12 +28,12 @@ struct Messages {
     std::string_view dumbTerminal;  // TERM=dumb
     std::string_view notATerminal;  // standard input or output is no terminal
     std::string_view twoTerminals;  // they are two terminals
-    std::string_view charsetBefore, charsetAfter;    // around the locale's character set
-    std::string_view tooSmallBefore, tooSmallAfter;  // around the window's size
+    std::string_view charsetPattern;   // the locale's character set
+    std::string_view tooSmallPattern;  // the window's columns and rows
     std::string_view idleWarning;   // a hosted game's idle limit is near: one row
 
-    // Runs and their journal; each "{}" stands for what the message names,
-    // in order (fill()).
+    // Runs and their journal. In each pattern here and above, "{}" stands for
+    // what the message names, in order (fill()).
     std::string_view needsFile;          // the option
     std::string_view continueWithReplay;
     std::string_view cannotRecord;       // the file's problem
