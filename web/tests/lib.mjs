@@ -191,9 +191,10 @@ export async function pressUntil(page, key, text, {timeout = 30000, every = 150}
 }
 
 // A page of the game at its name prompt.
-export async function openGame(context, url, {viewport} = {}) {
+export async function openGame(context, url, {viewport, init} = {}) {
   const page = await context.newPage();
   if (viewport) await page.setViewportSize(viewport);
+  if (init) await page.addInitScript(init);  // run in the page before its own scripts
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;

@@ -11,8 +11,17 @@ const shared = useBrowser();
 const TOP = [4186, 4699, 5274, 5588, 6272, 7040, 7902];
 const pitch = (octave, i) => Math.floor((2 * TOP[i] + (1 << (6 - octave))) / (2 << (6 - octave)));
 
+// performance.now() ticking at random between any two reads, as a coarsened
+// clock's tick may fall (browsers give it in steps of 0.1 ms or more): a
+// note's time on the page taken from two reads of it lands a tick off.
+function tickingClock() {
+  const now = performance.now.bind(performance);
+  let extra = 0;
+  performance.now = () => now() + (extra += Math.random() < 0.5 ? 0.1 : 0);
+}
+
 test('the jingle: 21 sixteenths 0.125 s apart on the audio clock, each sounding 7/8 of it', async () => {
-  const page = await shared.open();
+  const page = await shared.open({init: tickingClock});
   assert.deepEqual(await page.evaluate(() => window.vorskala.notes()), []);
   await startGame(page);
   await enter(page, 'bio', 'mihin elokuvaan menet?');
